@@ -1,0 +1,428 @@
+#include "profile/ProfileStore.h"
+
+#include <array>
+#include <system_error>
+
+#include "common/Log.h"
+#include "profile/IniFile.h"
+#include "profile/ProfileName.h"
+
+namespace korva::profile {
+namespace {
+
+constexpr IndexSections kLightSections{"PROFILEDENGCOUNT", "PROFILEDENGNAME", "PROFILELIKEDENGEXE",
+                                       "DENGPROCESS", "PROFILEDENGSELECT"};
+constexpr IndexSections kKeySections{"PROFILECOUNT", "PROFILENAME", "PROFILELIKEEXE", "PROCESS",
+                                     "PROFILESELECT"};
+
+const std::array<StoreLayout, 5> kLayouts{{
+    {StoreKind::kKeyboardLight, DeviceKind::kKeyboard, DeviceTag::kKeyboard, "kbProfile.ini", ".led",
+     kKeyboardLightPayloadSize, kLightSections, "kbdengdefault.led"},
+    {StoreKind::kKeyboardKey, DeviceKind::kKeyboard, DeviceTag::kKeyboard, "kbProfile.ini", ".pro",
+     kKeyBankPayloadSize, kKeySections, "kbkeydefault.pro"},
+    {StoreKind::kMouseLight, DeviceKind::kMouse, DeviceTag::kMouse, "msProfile.ini", ".led",
+     kMouseLightPayloadSize, kLightSections, "msdengdefault.led"},
+    {StoreKind::kMouseKey, DeviceKind::kMouse, DeviceTag::kMouse, "msProfile.ini", ".pro",
+     kKeyBankPayloadSize, kKeySections, "mskeydefault.pro"},
+    {StoreKind::kMousepadLight, DeviceKind::kMousepad, DeviceTag::kMousepad, "mpProfile.ini", ".led",
+     kMousepadLightPayloadSize, kLightSections, "mpdengdefault.led"},
+}};
+
+// A count beyond this is a damaged index, not a library anyone built by hand.
+constexpr int kMaxProfileCount = 1000;
+
+// What an index read of a missing key gives.
+constexpr std::string_view kMissingValue = "0";
+
+StoreResult Fail(StoreStatus status, std::string detail) {
+  korva::Trace(detail);
+  return {status, std::move(detail)};
+}
+
+std::string Key(int index) {
+  return std::to_string(index);
+}
+
+IndexResult NoIndex(StoreResult result) {
+  IndexResult failed;
+  failed.result = std::move(result);
+  return failed;
+}
+
+}  // namespace
+
+const StoreLayout& LayoutOf(StoreKind kind) {
+  for (const StoreLayout& layout : kLayouts) {
+    if (layout.kind == kind) return layout;
+  }
+  return kLayouts.front();
+}
+
+std::string_view StoreResult::TextId() const {
+  switch (status) {
+    case StoreStatus::kOk:
+    case StoreStatus::kWriteFailed:
+      return {};
+    case StoreStatus::kFileMissing:
+    case StoreStatus::kNoSuchProfile:
+      return kTextFileMissing;
+    case StoreStatus::kFileInvalid:
+      return kTextFileFormatWrong;
+    case StoreStatus::kNameEmpty:
+      return kTextNameEmpty;
+    case StoreStatus::kNameTaken:
+      return kTextNameTaken;
+    case StoreStatus::kNameRefused:
+      return kTextNameRefused;
+    case StoreStatus::kLastProfile:
+      return kTextLastProfile;
+  }
+  return {};
+}
+
+// One reading of the store's sections of the index file.
+class ProfileStore::Index {
+ public:
+  Index(const IniFile& ini, const StoreLayout& layout) : sections_(layout.sections) {
+    count_ = ini.GetInt(sections_.count, kCountKey, 0);
+    if (count_ < 0) count_ = 0;
+    if (count_ > kMaxProfileCount) {
+      korva::Trace("Profile index lists " + std::to_string(count_) + " profiles; using the first " +
+                   std::to_string(kMaxProfileCount));
+      count_ = kMaxProfileCount;
+    }
+    select_ = ini.GetInt(sections_.select, kSelectKey, 0);
+    for (int i = 0; i < count_; ++i) {
+      if (ini.HasKey(sections_.name, Key(i))) {
+        names_.push_back(ini.GetString(sections_.name, Key(i), {}));
+      } else {
+        names_.push_back(std::nullopt);
+      }
+    }
+  }
+
+  int count() const { return count_; }
+  bool Contains(int i) const { return i >= 0 && i < count_; }
+  // The stored select when it names an entry, else 0.
+  int Selected() const { return Contains(select_) ? select_ : 0; }
+  const std::optional<std::string>& StoredName(int i) const { return names_[static_cast<std::size_t>(i)]; }
+
+  std::vector<std::string> DisplayNames() const {
+    std::vector<std::string> names;
+    for (const auto& name : names_) names.push_back(name.value_or(std::string(kMissingValue)));
+    return names;
+  }
+
+  // The file-name stem of entry i, refused when the entry is absent or its name is not a safe
+  // file name (an index edited by hand can hold anything).
+  StoreResult Stem(int i, std::string& stem) const {
+    if (!Contains(i)) {
+      return Fail(StoreStatus::kNoSuchProfile,
+                  "Profile " + std::to_string(i) + " is not in the list of " + std::to_string(count_));
+    }
+    const auto& name = StoredName(i);
+    if (!name)
+      return Fail(StoreStatus::kNoSuchProfile, "Profile " + std::to_string(i) + " has no stored name");
+    if (const NameCheck check = ValidateProfileName(*name); !check) {
+      return Fail(StoreStatus::kNameRefused, "Stored profile name \"" + *name + "\": " + check.reason);
+    }
+    stem = *name;
+    return {};
+  }
+
+ private:
+  IndexSections sections_;
+  int count_ = 0;
+  int select_ = 0;
+  std::vector<std::optional<std::string>> names_;
+};
+
+ProfileStore::ProfileStore(StoreKind kind, DataFolders folders, std::filesystem::path defaultsFolder)
+    : layout_(LayoutOf(kind)), folders_(std::move(folders)), defaultsFolder_(std::move(defaultsFolder)) {}
+
+std::filesystem::path ProfileStore::FolderPath() const {
+  return folders_.GetDeviceFolder(layout_.device);
+}
+
+std::filesystem::path ProfileStore::IndexPath() const {
+  return FolderPath() / layout_.indexFile;
+}
+
+std::filesystem::path ProfileStore::DefaultFilePath() const {
+  return defaultsFolder_ / layout_.defaultFile;
+}
+
+std::filesystem::path ProfileStore::ProfilePath(std::string_view name) const {
+  return FolderPath() / (std::string(name) + std::string(layout_.extension));
+}
+
+PayloadResult ProfileStore::ReadFile(const std::filesystem::path& path) const {
+  ProfileFileRead read = ReadProfileFile(path, layout_.tag, layout_.payloadSize);
+  PayloadResult result;
+  if (read.ok()) {
+    result.payload = std::move(read.payload);
+    return result;
+  }
+  const bool missing =
+      read.status == ProfileFileStatus::kMissing || read.status == ProfileFileStatus::kUnreadable;
+  result.result = Fail(missing ? StoreStatus::kFileMissing : StoreStatus::kFileInvalid, read.detail);
+  return result;
+}
+
+StoreResult ProfileStore::WriteFile(const std::filesystem::path& path,
+                                    std::span<const std::uint8_t> payload) const {
+  if (payload.size() != layout_.payloadSize) {
+    return Fail(StoreStatus::kWriteFailed, "In file " + path.string() + ": payload is " +
+                                               std::to_string(payload.size()) + " bytes, the store's is " +
+                                               std::to_string(layout_.payloadSize));
+  }
+  const korva::FileResult written = WriteProfileFile(path, layout_.tag, payload);
+  if (!written) return Fail(StoreStatus::kWriteFailed, written.error);
+  return {};
+}
+
+PayloadResult ProfileStore::LoadLocked(const Index& index, int i) const {
+  std::string stem;
+  if (StoreResult named = index.Stem(i, stem); !named) return {std::move(named), {}};
+  return ReadFile(ProfilePath(stem));
+}
+
+std::vector<std::string> ProfileStore::Names() const {
+  std::lock_guard lock(mutex_);
+  return Index(IniFile::Load(IndexPath()), layout_).DisplayNames();
+}
+
+int ProfileStore::Count() const {
+  std::lock_guard lock(mutex_);
+  return Index(IniFile::Load(IndexPath()), layout_).count();
+}
+
+int ProfileStore::SelectedIndex() const {
+  std::lock_guard lock(mutex_);
+  return Index(IniFile::Load(IndexPath()), layout_).Selected();
+}
+
+ListResult ProfileStore::Initialise() {
+  std::lock_guard lock(mutex_);
+  const Index index(IniFile::Load(IndexPath()), layout_);
+  if (index.count() > 0) return {{}, index.DisplayNames()};
+
+  // First run: one profile holding the default payload.
+  const std::string name = NewProfileName({});
+  const std::filesystem::path path = ProfilePath(name);
+  // A valid file of that name (its index lost or unreadable) keeps the user's settings.
+  if (!ReadFile(path).result) {
+    PayloadResult defaults = ReadFile(DefaultFilePath());
+    if (!defaults.result) return {std::move(defaults.result), {}};
+    if (StoreResult written = WriteFile(path, defaults.payload); !written) return {std::move(written), {}};
+  }
+  const IndexSections& s = layout_.sections;
+  const korva::FileResult updated = UpdateIniFile(IndexPath(), [&](IniFile& ini) {
+    ini.SetInt(s.count, kCountKey, 1);
+    ini.SetString(s.link, Key(0), "0");
+    ini.DeleteKey(s.process, Key(0));
+    ini.SetString(s.name, Key(0), name);
+    ini.SetInt(s.select, kSelectKey, 0);
+  });
+  if (!updated) return {Fail(StoreStatus::kWriteFailed, updated.error), {}};
+  return {{}, {name}};
+}
+
+PayloadResult ProfileStore::LoadProfile(int index) const {
+  std::lock_guard lock(mutex_);
+  return LoadLocked(Index(IniFile::Load(IndexPath()), layout_), index);
+}
+
+StoreResult ProfileStore::SaveProfile(std::span<const std::uint8_t> payload) {
+  std::lock_guard lock(mutex_);
+  const Index index(IniFile::Load(IndexPath()), layout_);
+  std::string stem;
+  if (StoreResult named = index.Stem(index.Selected(), stem); !named) return named;
+  return WriteFile(ProfilePath(stem), payload);
+}
+
+StoreResult ProfileStore::SelectLocked(int index) {
+  const Index current(IniFile::Load(IndexPath()), layout_);
+  if (!current.Contains(index)) {
+    return Fail(StoreStatus::kNoSuchProfile, "Profile " + std::to_string(index) + " is not in the list");
+  }
+  const korva::FileResult written = WriteIniInt(IndexPath(), layout_.sections.select, kSelectKey, index);
+  if (!written) return Fail(StoreStatus::kWriteFailed, written.error);
+  return {};
+}
+
+StoreResult ProfileStore::SetSelectedIndex(int index) {
+  std::lock_guard lock(mutex_);
+  return SelectLocked(index);
+}
+
+PayloadResult ProfileStore::SelectProfile(int index) {
+  std::lock_guard lock(mutex_);
+  // Nothing to apply when select could not be written: later saves would go to another profile.
+  if (StoreResult selected = SelectLocked(index); !selected) return {std::move(selected), {}};
+  return LoadLocked(Index(IniFile::Load(IndexPath()), layout_), index);
+}
+
+IndexResult ProfileStore::AppendLocked(const std::string& name, std::span<const std::uint8_t> payload) {
+  if (const NameCheck check = ValidateProfileName(name); !check) {
+    return NoIndex(Fail(StoreStatus::kNameRefused, "New profile name \"" + name + "\": " + check.reason));
+  }
+  const int slot = Index(IniFile::Load(IndexPath()), layout_).count();
+  // A file of that name not in the list is a leftover; the new profile replaces it.
+  if (StoreResult written = WriteFile(ProfilePath(name), payload); !written)
+    return NoIndex(std::move(written));
+  const IndexSections& s = layout_.sections;
+  const korva::FileResult updated = UpdateIniFile(IndexPath(), [&](IniFile& ini) {
+    ini.SetInt(s.count, kCountKey, slot + 1);
+    ini.SetString(s.name, Key(slot), name);
+    // A delete leaves the link entries of the old last slot behind; a new profile at that slot
+    // must not inherit them.
+    ini.SetString(s.link, Key(slot), "0");
+    ini.DeleteKey(s.process, Key(slot));
+  });
+  if (!updated) return NoIndex(Fail(StoreStatus::kWriteFailed, updated.error));
+  return {{}, slot, name};
+}
+
+IndexResult ProfileStore::AddProfile() {
+  std::lock_guard lock(mutex_);
+  const Index index(IniFile::Load(IndexPath()), layout_);
+  PayloadResult defaults = ReadFile(DefaultFilePath());
+  if (!defaults.result) return NoIndex(std::move(defaults.result));
+  return AppendLocked(NewProfileName(index.DisplayNames()), defaults.payload);
+}
+
+IndexResult ProfileStore::CopyProfile(int index) {
+  std::lock_guard lock(mutex_);
+  const Index current(IniFile::Load(IndexPath()), layout_);
+  PayloadResult source = LoadLocked(current, index);
+  if (!source.result) return NoIndex(std::move(source.result));
+  const std::string name = CopyProfileName(*current.StoredName(index), current.DisplayNames());
+  return AppendLocked(name, source.payload);
+}
+
+IndexResult ProfileStore::DeleteProfile(int index) {
+  std::lock_guard lock(mutex_);
+  const std::filesystem::path indexPath = IndexPath();
+  const IniFile before = IniFile::Load(indexPath);
+  const Index current(before, layout_);
+  if (!current.Contains(index)) {
+    return NoIndex(
+        Fail(StoreStatus::kNoSuchProfile, "Profile " + std::to_string(index) + " is not in the list"));
+  }
+  if (current.count() == 1)
+    return NoIndex(Fail(StoreStatus::kLastProfile, "The last profile cannot be deleted"));
+
+  const int newCount = current.count() - 1;
+  const IndexSections& s = layout_.sections;
+  // Copies entry `from` of a section to entry `to`, a missing entry staying missing.
+  auto move = [&before](IniFile& ini, std::string_view section, int from, int to) {
+    if (before.HasKey(section, Key(from))) {
+      ini.SetString(section, Key(to), before.GetString(section, Key(from), {}));
+    } else {
+      ini.DeleteKey(section, Key(to));
+    }
+  };
+  // The index first, the file after: a failure never leaves a listed profile without its file.
+  const korva::FileResult updated = UpdateIniFile(indexPath, [&](IniFile& ini) {
+    ini.SetInt(s.count, kCountKey, newCount);
+    for (int k = index; k < newCount; ++k) {
+      move(ini, s.name, k + 1, k);
+      move(ini, s.link, k + 1, k);
+      move(ini, s.process, k + 1, k);
+    }
+    ini.SetInt(s.select, kSelectKey, newCount - 1);
+  });
+  if (!updated) return NoIndex(Fail(StoreStatus::kWriteFailed, updated.error));
+
+  if (std::string stem; current.Stem(index, stem)) {
+    std::error_code ec;
+    std::filesystem::remove(ProfilePath(stem), ec);
+    if (ec) korva::Trace("Cannot delete " + ProfilePath(stem).string() + ": " + ec.message());
+  }
+  const int last = newCount - 1;
+  const int lastBefore = last < index ? last : last + 1;
+  return {{}, last, current.DisplayNames()[static_cast<std::size_t>(lastBefore)]};
+}
+
+StoreResult ProfileStore::RenameProfile(int index, std::string_view newName) {
+  std::lock_guard lock(mutex_);
+  if (newName.empty()) return Fail(StoreStatus::kNameEmpty, "The new profile name is empty");
+  if (const NameCheck check = ValidateProfileName(newName); !check) {
+    return Fail(StoreStatus::kNameRefused,
+                "New profile name \"" + std::string(newName) + "\": " + check.reason);
+  }
+  const Index current(IniFile::Load(IndexPath()), layout_);
+  if (!current.Contains(index)) {
+    return Fail(StoreStatus::kNoSuchProfile, "Profile " + std::to_string(index) + " is not in the list");
+  }
+  // The profile's own name counts as taken too, in any letter case.
+  if (ContainsName(current.DisplayNames(), newName)) {
+    return Fail(StoreStatus::kNameTaken, "A profile named \"" + std::string(newName) + "\" exists");
+  }
+  std::string oldStem;
+  if (StoreResult named = current.Stem(index, oldStem); !named) return named;
+  PayloadResult content = ReadFile(ProfilePath(oldStem));
+  if (!content.result) return content.result;
+  if (StoreResult written = WriteFile(ProfilePath(newName), content.payload); !written) return written;
+  const korva::FileResult updated = WriteIniString(IndexPath(), layout_.sections.name, Key(index), newName);
+  if (!updated) return Fail(StoreStatus::kWriteFailed, updated.error);
+  std::error_code ec;
+  std::filesystem::remove(ProfilePath(oldStem), ec);
+  if (ec) korva::Trace("Cannot delete " + ProfilePath(oldStem).string() + ": " + ec.message());
+  return {};
+}
+
+StoreResult ProfileStore::ImportProfile(int index, const std::filesystem::path& source) {
+  std::lock_guard lock(mutex_);
+  const Index current(IniFile::Load(IndexPath()), layout_);
+  std::string stem;
+  if (StoreResult named = current.Stem(index, stem); !named) return named;
+  PayloadResult content = ReadFile(source);
+  if (!content.result) return content.result;
+  return WriteFile(ProfilePath(stem), content.payload);
+}
+
+StoreResult ProfileStore::ExportProfile(int index, const std::filesystem::path& target) const {
+  std::lock_guard lock(mutex_);
+  PayloadResult content = LoadLocked(Index(IniFile::Load(IndexPath()), layout_), index);
+  if (!content.result) return content.result;
+  return WriteFile(target, content.payload);
+}
+
+PayloadResult ProfileStore::ReadDefaultPayload() const {
+  return ReadFile(DefaultFilePath());
+}
+
+ProfileLink ProfileStore::ReadLink(int index) const {
+  std::lock_guard lock(mutex_);
+  const IniFile ini = IniFile::Load(IndexPath());
+  ProfileLink link;
+  link.linked = ini.GetInt(layout_.sections.link, Key(index), 0) != 0;
+  link.executable = ini.GetString(layout_.sections.process, Key(index), {});
+  return link;
+}
+
+StoreResult ProfileStore::WriteLink(int index, const ProfileLink& link) {
+  std::lock_guard lock(mutex_);
+  const Index current(IniFile::Load(IndexPath()), layout_);
+  if (!current.Contains(index)) {
+    return Fail(StoreStatus::kNoSuchProfile, "Profile " + std::to_string(index) + " is not in the list");
+  }
+  const IndexSections& s = layout_.sections;
+  const bool linked = link.linked && !link.executable.empty();
+  // An unlinked profile stores a single space as its path.
+  const std::string path = linked ? link.executable : " ";
+  bool storable = true;
+  const korva::FileResult updated = UpdateIniFile(IndexPath(), [&](IniFile& ini) {
+    storable = ini.SetString(s.process, Key(index), path);
+    if (storable) ini.SetString(s.link, Key(index), linked ? "1" : "0");
+  });
+  if (!storable) {
+    return Fail(StoreStatus::kWriteFailed, "The path \"" + path + "\" cannot be stored in the profile index");
+  }
+  if (!updated) return Fail(StoreStatus::kWriteFailed, updated.error);
+  return {};
+}
+
+}  // namespace korva::profile
