@@ -33,4 +33,9 @@ QPixmap SkinImage(const QWidget& control, const QString& image) {
   return window ? window->GetSkin().Image(image) : QPixmap();
 }
 
+QPixmap KeptAfterPainting(const QPixmap& painted) {
+  // A whole-pixmap copy is a new image with no engine; the painted one (and its engine) goes.
+  return painted.copy();
+}
+
 }  // namespace korva::ui::controls

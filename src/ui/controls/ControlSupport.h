@@ -27,4 +27,9 @@ bool RefuseValue(const QString& name, const QString& value, QString* error);
 // null pixmap when the control belongs to no window or the image cannot be loaded.
 QPixmap SkinImage(const QWidget& control, const QString& image);
 
+// A painter leaves its paint engine with the pixmap it painted on: some kilobytes, held for as long
+// as the pixmap lives. A picture painted once and kept for many paints (a key's layers) is kept as
+// this copy, which holds no engine.
+QPixmap KeptAfterPainting(const QPixmap& painted);
+
 }  // namespace korva::ui::controls

@@ -21,12 +21,14 @@ QPixmap HaloOf(const QPixmap& layer, const QColor& colour) {
   QPixmap halo(layer.size());
   halo.setDevicePixelRatio(layer.devicePixelRatio());
   halo.fill(Qt::transparent);
-  QPainter painter(&halo);
-  for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-    painter.drawPixmap(offset, layer);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  painter.fillRect(QRect(QPoint(0, 0), layer.deviceIndependentSize().toSize()), colour);
-  return halo;
+  {
+    QPainter painter(&halo);
+    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+      painter.drawPixmap(offset, layer);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), layer.deviceIndependentSize().toSize()), colour);
+  }
+  return controls::KeptAfterPainting(halo);
 }
 
 }  // namespace
@@ -111,22 +113,26 @@ void CDeviceKeyButtonUI::PaintLayers() {
     PaintBackground(*this, painter, rect());
     PaintStatusImage(painter);
   }
+  under_ = controls::KeptAfterPainting(under_);
   over_ = QPixmap(pixels);
   over_.setDevicePixelRatio(ratio);
   over_.fill(Qt::transparent);
-  QPainter painter(&over_);
-  // A painter on a pixmap starts with the application's font; the text is the button's, in its font.
-  painter.setFont(font());
-  PaintKeySet(painter);
-  PaintFore(painter);
-  // The button's own paint (frame, text), as QPushButton paints it, in the look the sheet gives
-  // a button of the key's style class: the key itself takes no sheet.
-  QStyleOptionButton option;
-  initStyleOption(&option);
-  const QWidget* looks = this;
-  if (SkinWindow* window = SkinWindow::Of(this))
-    looks = window->ButtonStandIn(property(detail::kStyleProperty).toString());
-  looks->style()->drawControl(QStyle::CE_PushButton, &option, &painter, looks);
+  {
+    QPainter painter(&over_);
+    // A painter on a pixmap starts with the application's font; the text is the button's, in its font.
+    painter.setFont(font());
+    PaintKeySet(painter);
+    PaintFore(painter);
+    // The button's own paint (frame, text), as QPushButton paints it, in the look the sheet gives
+    // a button of the key's style class: the key itself takes no sheet.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QWidget* looks = this;
+    if (SkinWindow* window = SkinWindow::Of(this))
+      looks = window->ButtonStandIn(property(detail::kStyleProperty).toString());
+    looks->style()->drawControl(QStyle::CE_PushButton, &option, &painter, looks);
+  }
+  over_ = controls::KeptAfterPainting(over_);
   halo_ = QPixmap();  // made again from the new layer when a bright light asks for it
 }
 
