@@ -63,6 +63,31 @@ bool SkinCombo::event(QEvent* event) {
   return Skinned<QComboBox>::event(event);
 }
 
+bool SkinCombo::HasPopup() const {
+  for (const QObject* child : children())
+    if (child->isWidgetType() && static_cast<const QWidget*>(child)->isWindow()) return true;
+  return false;
+}
+
+void SkinCombo::changeEvent(QEvent* event) {
+  const bool makesPopup = event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+  if (makesPopup && !hintTaken_ && !isEditable() && !HasPopup()) {
+    QWidget::changeEvent(event);  // NOLINT(bugprone-parent-virtual-call): QComboBox's would make the popup
+    return;
+  }
+  Skinned<QComboBox>::changeEvent(event);
+}
+
+QSize SkinCombo::sizeHint() const {
+  hintTaken_ = true;
+  return Skinned<QComboBox>::sizeHint();
+}
+
+QSize SkinCombo::minimumSizeHint() const {
+  hintTaken_ = true;
+  return Skinned<QComboBox>::minimumSizeHint();
+}
+
 // ---- painting ----------------------------------------------------------------------------------
 
 namespace {

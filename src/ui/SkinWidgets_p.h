@@ -161,6 +161,19 @@ class SkinCombo : public Skinned<QComboBox> {
   // A current text too long for the closed combo (a long profile or macro name) is shown whole as
   // the tooltip, unless the skin gave the combo a tooltip of its own.
   bool event(QEvent* event) override;
+  // QComboBox makes its popup (a window with a list view, scroll bars and their styling, some
+  // hundred kilobytes for the window's combos) on the first font or style change, which every
+  // skinned combo takes while its page is built. Until the popup exists and while no size hint has
+  // been taken, those changes are left to QWidget: the popup is made when first opened and takes
+  // the combo's font and sheet then. Once a hint has been taken, QComboBox handles them, so that
+  // its cached hint follows the new font.
+  void changeEvent(QEvent* event) override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ private:
+  bool HasPopup() const;
+  mutable bool hintTaken_ = false;
 };
 class SkinSlider : public Skinned<QSlider> {
  public:

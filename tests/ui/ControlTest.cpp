@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QStackedWidget>
 #include <QToolTip>
+
+#include <algorithm>
 
 #include "UiTestSupport.h"
 
@@ -188,6 +192,36 @@ TEST_F(Controls, AComboShowsItsCutTextWholeAsItsTooltip) {
   C("narrow").SelectItem(1);
   EXPECT_EQ(hover("narrow"), QStringLiteral("A macro name far too long for the room"));
   EXPECT_EQ(hover("tipped"), QStringLiteral("Hello"));
+}
+
+// A combo's popup is made when it is first opened, in the font and sheet the combo has then; a
+// size hint taken before a font change follows the new font.
+TEST_F(Controls, AComboMakesItsPopupWhenOpenedAndItsHintFollowsTheFont) {
+  auto* combo = qobject_cast<QComboBox*>(C("choices").Widget());
+  ASSERT_NE(combo, nullptr);
+  const auto popups = [combo] {
+    return std::count_if(combo->children().begin(), combo->children().end(), [](const QObject* child) {
+      return child->isWidgetType() && static_cast<const QWidget*>(child)->isWindow();
+    });
+  };
+  window->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView { color: #ff0000; font-size: 31px; }"));
+  QFont font = window->font();
+  font.setPixelSize(12);
+  window->setFont(font);
+  EXPECT_EQ(popups(), 0) << "styled and given a font, the combo has made no popup yet";
+
+  const QSize before = combo->sizeHint();
+  font.setPixelSize(40);
+  combo->setFont(font);
+  EXPECT_GT(combo->sizeHint().height(), before.height());
+  EXPECT_GT(combo->sizeHint().width(), before.width());
+
+  window->show();
+  combo->showPopup();
+  EXPECT_EQ(popups(), 1);
+  EXPECT_EQ(combo->view()->palette().color(QPalette::Text), QColor(0xff, 0, 0));
+  EXPECT_EQ(combo->view()->font().pixelSize(), 31);
+  combo->hidePopup();
 }
 
 TEST_F(Controls, VisibilityEnableAndInvalidHandles) {
