@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/ControlFactory.h"
+#include "ui/PageStyleSheet.h"
 #include "ui/Skin.h"
 #include "ui/SkinWidgets_p.h"
 
@@ -381,6 +382,18 @@ std::vector<AttributeRow> MakeTable() {
                       QStringLiteral("the name '%1' is already used in this window").arg(v)};
             t.widget->setObjectName(v);
             return {};
+          },
+          kBuilding),
+      // A button that draws its style class's look through the window's stand-in of the class,
+      // taking no sheet of its own (worth it for the many buttons of a class, such as the colour
+      // swatches, whose sheet rules name nothing but the class). Read before the sheet comes.
+      Row<V::kBool>(
+          "standin", kStateImageWidget,
+          [](T t, bool on) {
+            t.widget->setProperty(kStandInLookProperty, on);
+            // Unstyled, a button painted as the root of a grab would be filled with the window
+            // colour: around its shape it leaves what is there, as the sheet's clear ground does.
+            t.widget->setAttribute(Qt::WA_NoSystemBackground, on);
           },
           kBuilding),
       Row<V::kPair>(

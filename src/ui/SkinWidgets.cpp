@@ -9,10 +9,12 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QToolTip>
 
 #include "ui/Notify.h"
+#include "ui/PageStyleSheet.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 
@@ -164,6 +166,37 @@ void SkinnedBase::SendHover(QWidget& self, bool entered) const {
 SkinButton::SkinButton(QWidget* parent) : Skinned<QPushButton>(parent) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
+}
+
+bool SkinButton::DrawsThroughStandIn() const { return property(kStandInLookProperty).toBool(); }
+
+void SkinButton::paintEvent(QPaintEvent* event) {
+  if (!DrawsThroughStandIn()) {
+    Skinned<QPushButton>::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  PaintBelowContent(*this, painter, event->rect());
+  PaintStandInLook(painter);
+}
+
+void SkinButton::PaintStandInLook(QPainter& painter) const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QWidget* looks = this;
+  if (SkinWindow* window = SkinWindow::Of(this)) looks = window->ButtonStandIn(property(kStyleProperty).toString());
+  looks->style()->drawControl(QStyle::CE_PushButton, &option, &painter, looks);
+}
+
+// The button takes no sheet, so Qt does not repaint it for the sheet's rule under the pointer.
+void SkinButton::enterEvent(QEnterEvent* event) {
+  Skinned<QPushButton>::enterEvent(event);
+  if (DrawsThroughStandIn()) update();
+}
+
+void SkinButton::leaveEvent(QEvent* event) {
+  Skinned<QPushButton>::leaveEvent(event);
+  if (DrawsThroughStandIn()) update();
 }
 
 void SkinButton::PaintBelowContent(QWidget& self, QPainter& painter, const QRect& exposed) const {

@@ -129,7 +129,18 @@ class SkinButton : public Skinned<QPushButton> {
   bool lightOn = true;
   bool lightChanged = false;
 
+  // Whether the button draws its style class's look through the window's stand-in button of that
+  // class instead of taking the sheet itself (kStandInLookProperty).
+  bool DrawsThroughStandIn() const;
+
  protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  // The frame, ground and text QPushButton paints, in the look the sheet gives a button of this
+  // button's style class (through the window's stand-in of the class; the button itself when it
+  // belongs to no window).
+  void PaintStandInLook(QPainter& painter) const;
   void PaintBelowContent(QWidget& self, QPainter& painter, const QRect& exposed) const override;
   // Between the background and the fore image: the picture of the button's state (disabled,
   // pushed, selected, hot, normal; a missing state falls back to normal).

@@ -20,6 +20,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/ControlFactory.h"
+#include "ui/PageStyleSheet.h"
 #include "ui/PageTable.h"
 #include "ui/controls/StandardControls.h"
 #include "ui/SkinAttributes_p.h"
@@ -230,6 +231,12 @@ const AttributeCase kAttributes[] = {
        EXPECT_EQ(SkinWindow::Of(w)->FindControl(QStringLiteral("subject_name")).Widget(), w);
      },
      "", "bad attribute name=\"\" on <Label>", nullptr, nullptr},
+    {"standin", "Button", "true",
+     [](QWidget* w) {
+       EXPECT_TRUE(w->property(kStandInLookProperty).toBool());
+       EXPECT_TRUE(w->testAttribute(Qt::WA_NoSystemBackground));
+     },
+     "yes", "bad attribute standin=\"yes\" on <Button>", "Label", "bad attribute standin=\"true\" on <Label>"},
     {"pos", "Label size=\"5,6\"", "3,4", [](QWidget* w) { EXPECT_EQ(w->pos(), QPoint(3, 4)); }, "3",
      "bad attribute pos=\"3\" on <Label>", nullptr, nullptr},
     {"size", "Label", "5,6",

@@ -2,11 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 #include "ui/PageStyleSheet.h"
-#include "ui/SkinWindow.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/LightTintCache.h"
 
@@ -123,14 +120,7 @@ void CDeviceKeyButtonUI::PaintLayers() {
     painter.setFont(font());
     PaintKeySet(painter);
     PaintFore(painter);
-    // The button's own paint (frame, text), as QPushButton paints it, in the look the sheet gives
-    // a button of the key's style class: the key itself takes no sheet.
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    const QWidget* looks = this;
-    if (SkinWindow* window = SkinWindow::Of(this))
-      looks = window->ButtonStandIn(property(detail::kStyleProperty).toString());
-    looks->style()->drawControl(QStyle::CE_PushButton, &option, &painter, looks);
+    PaintStandInLook(painter);  // the key itself takes no sheet
   }
   over_ = controls::KeptAfterPainting(over_);
   halo_ = QPixmap();  // made again from the new layer when a bright light asks for it
@@ -149,10 +139,6 @@ bool CDeviceKeyButtonUI::event(QEvent* event) {
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
       ++styleGeneration_;
-      break;
-    case QEvent::Enter:
-    case QEvent::Leave:
-      update();  // the stand-in's look under the pointer (the key itself is not styled)
       break;
     case QEvent::DynamicPropertyChange:
       if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == detail::kStyleProperty)

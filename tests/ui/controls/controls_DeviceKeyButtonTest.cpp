@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEnterEvent>
+
 #include <QFont>
 #include <QPalette>
 #include <functional>
@@ -27,6 +30,7 @@ constexpr char kBody[] = R"(
   <DeviceKeyButton name="tab" pos="140,0" size="40,20" text="Tab" lightimage="white.png" bkcolor="#FF1A1E26" textcolor="#FFB8C2D0"/>
   <DeviceKeyButton name="cap" pos="190,0" size="40,20" text="W" style="keycap"/>
   <Button name="capbutton" pos="240,0" size="40,20" text="W" style="keycap"/>
+  <Button name="capstandin" pos="290,0" size="40,20" text="W" style="keycap" standin="true"/>
 )";
 
 class DeviceKey : public ::testing::Test {
@@ -133,22 +137,28 @@ TEST_F(DeviceKey, TheKeyUnderAndOverTheLightIsPaintedOnceForAMovingLight) {
   }
 }
 
-// A key takes no sheet of its own (a hundred keys would cost a megabyte of Qt's sheet caches) and
-// still looks as the sheet paints a button of its style class, and follows its rule for the
-// pointer.
-TEST_F(DeviceKey, AKeyLooksAsTheSheetPaintsAButtonOfItsClass) {
-  QWidget* key = skin.C("cap").Widget();
+// A key, and a button with standin="true", take no sheet of their own (a hundred keys would cost a
+// megabyte of Qt's sheet caches) and still look as the sheet paints a button of their style class,
+// and follow its rule for the pointer.
+TEST_F(DeviceKey, AStandInLooksAsTheSheetPaintsAButtonOfItsClass) {
   QWidget* button = skin.C("capbutton").Widget();
   skin.window->show();
-  EXPECT_FALSE(key->testAttribute(Qt::WA_StyleSheet));
   ASSERT_TRUE(button->testAttribute(Qt::WA_StyleSheet));
-  const QImage away = ControlsSkin::Render(skin.C("cap"));
-  EXPECT_EQ(away, ControlsSkin::Render(skin.C("capbutton")));
-  EXPECT_TRUE(Near(away.pixel(0, 10), qRgb(255, 0, 0))) << "the class's frame";
-  EXPECT_TRUE(Near(away.pixel(5, 10), qRgb(0, 0, 0))) << "its transparent ground";
-  key->setAttribute(Qt::WA_UnderMouse, true);
-  EXPECT_TRUE(Near(ControlsSkin::Render(skin.C("cap")).pixel(0, 10), qRgb(0, 0, 255)))
-      << "the frame under the pointer";
+  const QImage styled = ControlsSkin::Render(skin.C("capbutton"));
+  EXPECT_TRUE(Near(styled.pixel(0, 10), qRgb(255, 0, 0))) << "the class's frame";
+  EXPECT_TRUE(Near(styled.pixel(5, 10), qRgb(0, 0, 0))) << "its transparent ground";
+  for (const char* name : {"cap", "capstandin"}) {
+    SCOPED_TRACE(name);
+    QWidget* standIn = skin.C(name).Widget();
+    EXPECT_FALSE(standIn->testAttribute(Qt::WA_StyleSheet));
+    EXPECT_EQ(ControlsSkin::Render(skin.C(name)), styled);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), standIn->mapToGlobal(QPointF(5, 5)));
+    standIn->setAttribute(Qt::WA_UnderMouse, true);
+    QCoreApplication::sendEvent(standIn, &enter);
+    EXPECT_TRUE(Near(ControlsSkin::Render(skin.C(name)).pixel(0, 10), qRgb(0, 0, 255)))
+        << "the frame under the pointer";
+    standIn->setAttribute(Qt::WA_UnderMouse, false);
+  }
 }
 
 TEST_F(DeviceKey, WithoutALightImageTheKeyGlowsInItsOwnShape) {
