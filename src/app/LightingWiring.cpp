@@ -140,11 +140,10 @@ bool LightingWiring::Apply(DeviceKind kind) {
   for (std::size_t i = 0; i < frame.size() && i < keys.size(); ++i) {
     ui::Control& key = keys[i];
     if (!key.IsVisible()) continue;
-    key.SetLightOn(on);
     // The key takes its tint as 0xRRGGBB.
     const fx::FrameEntry& e = frame[i];
-    key.SetChangerColor((static_cast<quint32>(e.red) << 16) | (static_cast<quint32>(e.green) << 8) | e.blue);
-    key.SetChangerAlpha(frame[i].brightness);
+    key.SetLight(on, (static_cast<quint32>(e.red) << 16) | (static_cast<quint32>(e.green) << 8) | e.blue,
+                 e.brightness);
   }
   return true;
 }

@@ -346,12 +346,44 @@ SkinWindow* MarkLightChanged(SkinButton& button) {
 
 }  // namespace
 
+namespace {
+
+// Sets what differs of the button's light and marks the change (MarkLightChanged): the window to
+// tell, or nullptr.
+SkinWindow* UpdateLight(SkinButton& button, std::optional<bool> on, std::optional<quint32> rgb, std::optional<int> alpha) {
+  bool changed = false;
+  if (on && button.lightOn != *on) {
+    button.lightOn = *on;
+    changed = true;
+  }
+  if (rgb) {
+    const QColor colour = QColor::fromRgb(*rgb & 0x00FFFFFFu);
+    if (button.changerColor != colour) {
+      button.changerColor = colour;
+      changed = true;
+    }
+  }
+  if (alpha) {
+    const int clamped = std::clamp(*alpha, 0, 255);
+    if (button.changerAlpha != clamped) {
+      button.changerAlpha = clamped;
+      changed = true;
+    }
+  }
+  return changed ? MarkLightChanged(button) : nullptr;
+}
+
+}  // namespace
+
+void Control::NoteLight(QWidget* widget, std::optional<bool> on, std::optional<quint32> rgb,
+                        std::optional<int> alpha) {
+  auto* button = dynamic_cast<SkinButton*>(widget);
+  if (!button) return;
+  if (SkinWindow* window = UpdateLight(*button, on, rgb, alpha)) window->NoteLightChange(button);
+}
+
 void Control::SetChangerColor(quint32 rgb) {
-  auto* button = dynamic_cast<SkinButton*>(widget_.data());
-  const QColor colour = QColor::fromRgb(rgb & 0x00FFFFFFu);
-  if (!button || button->changerColor == colour) return;
-  button->changerColor = colour;
-  if (SkinWindow* window = MarkLightChanged(*button)) window->NoteLightChange(button);
+  NoteLight(widget_.data(), std::nullopt, rgb, std::nullopt);
 }
 
 quint32 Control::ChangerColor() const {
@@ -360,11 +392,7 @@ quint32 Control::ChangerColor() const {
 }
 
 void Control::SetChangerAlpha(int alpha) {
-  auto* button = dynamic_cast<SkinButton*>(widget_.data());
-  alpha = std::clamp(alpha, 0, 255);
-  if (!button || button->changerAlpha == alpha) return;
-  button->changerAlpha = alpha;
-  if (SkinWindow* window = MarkLightChanged(*button)) window->NoteLightChange(button);
+  NoteLight(widget_.data(), std::nullopt, std::nullopt, alpha);
 }
 
 int Control::ChangerAlpha() const {
@@ -373,15 +401,16 @@ int Control::ChangerAlpha() const {
 }
 
 void Control::SetLightOn(bool on) {
-  auto* button = dynamic_cast<SkinButton*>(widget_.data());
-  if (!button || button->lightOn == on) return;
-  button->lightOn = on;
-  if (SkinWindow* window = MarkLightChanged(*button)) window->NoteLightChange(button);
+  NoteLight(widget_.data(), on, std::nullopt, std::nullopt);
 }
 
 bool Control::IsLightOn() const {
   const auto* button = dynamic_cast<const SkinButton*>(widget_.data());
   return button && button->lightOn;
+}
+
+void Control::SetLight(bool on, quint32 rgb, int alpha) {
+  NoteLight(widget_.data(), on, rgb, alpha);
 }
 
 bool Control::TakeLightChange() {

@@ -11,6 +11,7 @@
 //
 // Colours are 0xAARRGGBB words throughout.
 
+#include <optional>
 #include <QPointer>
 #include <QString>
 #include <QStringView>
@@ -113,12 +114,18 @@ class Control {
   int ChangerAlpha() const;
   void SetLightOn(bool on);
   bool IsLightOn() const;
+  // The three at once, as the preview sets them on every key many times a second.
+  void SetLight(bool on, quint32 rgb, int alpha);
   // True when the tint, the alpha or the light switch changed since the last call; clears the mark.
   bool TakeLightChange();
 
   friend bool operator==(const Control& a, const Control& b) { return a.widget_ == b.widget_; }
 
  private:
+  // Sets what is given of a Button's light; a change is recorded for the repaint pass.
+  static void NoteLight(QWidget* widget, std::optional<bool> on, std::optional<quint32> rgb,
+                        std::optional<int> alpha);
+
   QPointer<QWidget> widget_;
 };
 
