@@ -12,6 +12,8 @@
 #   animating-shown   --simulate, all four devices animating (keyboard wave, mouse breathing,
 #                     mousepad colour cycle, headset wave), the window on the keyboard's lighting
 #   animating-hidden  the same with the window unmapped
+#   pages-visited     as still-shown after every page and sub-page has been shown once (each page
+#                     is styled and drawn when first shown, and what it keeps stays)
 # The lighting of the simulated devices is set through korvactl, which hands its requests to the
 # running program.
 #
@@ -30,7 +32,7 @@ seconds="${1:-30}"
 app="${KORVA_APP:-$root/build/src/app/korva}"
 ctl="${KORVA_CTL:-$(dirname "$(dirname "$app")")/ctl/korvactl}"
 settle="${KORVA_IDLE_SETTLE:-10}"
-cases="${KORVA_IDLE_CASES:-still-shown no-devices still-hidden animating-shown animating-hidden}"
+cases="${KORVA_IDLE_CASES:-still-shown no-devices still-hidden animating-shown animating-hidden pages-visited}"
 title="KORVA DRIVER"
 
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
@@ -46,6 +48,9 @@ done
 # Where the clicks go, in window coordinates: the keyboard's tab and its lighting option.
 keyboard_tab_x=265 keyboard_tab_y=27
 keyboard_light_x=261 keyboard_light_y=81
+# Every page and sub-page: each device's tab, then its sub-tabs (the same places in both languages),
+# and back to the first page.
+visit_clicks="265,27 261,81 413,81 564,81 372,27 252,81 362,81 457,81 547,81 660,81 475,27 586,27 139,81 399,81 372,27 252,81"
 ticks="$(getconf CLK_TCK)"
 page_kb=$(( $(getconf PAGESIZE) / 1024 ))
 xvfb_pid=""
@@ -108,7 +113,7 @@ set_lighting() {
   done
 }
 
-# run_case NAME HIDE LIGHTING ARGS...
+# run_case NAME show|hide|visit LIGHTING ARGS...
 run_case() {
   local name="$1" hide="$2" lighting="$3"
   shift 3
@@ -149,6 +154,14 @@ run_case() {
     DISPLAY=":$display" xdotool mousemove --window "$window" "$keyboard_tab_x" "$keyboard_tab_y" click 1
     sleep 1
     DISPLAY=":$display" xdotool mousemove --window "$window" "$keyboard_light_x" "$keyboard_light_y" click 1
+  fi
+  if [ "$hide" = visit ]; then
+    local at
+    for at in $visit_clicks; do
+      DISPLAY=":$display" xdotool mousemove --window "$window" "${at%,*}" "${at#*,}" click 1
+      sleep 1
+    done
+    DISPLAY=":$display" xdotool mousemove 0 0
   fi
   sleep 2
   if [ "$hide" = hide ]; then
@@ -196,3 +209,4 @@ run_case no-devices show none
 run_case still-hidden hide still --simulate
 run_case animating-shown show animating --simulate
 run_case animating-hidden hide animating --simulate
+run_case pages-visited visit still --simulate
