@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -61,8 +62,16 @@ struct Shared {
     return signal;
   }
 
+  // A device came or went, or what it stores changed: the state listener hears of it.
+  void NoteStateChange() {
+    std::lock_guard lock(listenerMutex);
+    if (stateListener) stateListener();
+  }
+
   std::mutex signalMutex;
   std::vector<std::weak_ptr<WakeFd>> signals;  // under signalMutex
+  std::mutex listenerMutex;  // taken after any device's and firmware's lock
+  std::function<void()> stateListener;  // under listenerMutex
 };
 
 // A watcher's sign of the bus's changes.
@@ -87,7 +96,7 @@ struct NodeState {
 
 struct DeviceState {
   DeviceState(int id, SimDeviceKind kind, std::shared_ptr<Shared> shared)
-      : id(id), kind(kind), firmware(kind), shared(std::move(shared)) {}
+      : id(id), kind(kind), firmware(kind, [s = shared.get()] { s->NoteStateChange(); }), shared(std::move(shared)) {}
 
   const int id;
   const SimDeviceKind kind;
@@ -352,6 +361,7 @@ class Connection final : public device::HidConnection {
 void DeviceState::UnplugLocked() {
   plugged = false;
   shared->RingChangeSignals();
+  shared->NoteStateChange();
   strayBeforeAnswer.clear();
   for (Connection* connection : connections) connection->WakeLocked();
 }
@@ -449,6 +459,7 @@ class SimBus::Impl {
     ++device.generation;
     device.plugged = true;
     shared->RingChangeSignals();
+    shared->NoteStateChange();
   }
 
   mutable std::mutex mutex;  // guards the members below; taken before any device's mutex
@@ -527,6 +538,11 @@ std::unique_ptr<device::HidConnection> SimBus::Open(const HidInterfaceInfo& coll
     }
   }
   return nullptr;
+}
+
+void SimBus::SetStateListener(std::function<void()> listener) {
+  std::lock_guard lock(impl_->shared->listenerMutex);
+  impl_->shared->stateListener = std::move(listener);
 }
 
 std::unique_ptr<device::HidChangeSignal> SimBus::WatchChanges() {

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -76,6 +77,12 @@ class SimBus final : public device::HidBackend {
   void Unplug(int id);
   bool Replug(int id);  // the same device, same memory, comes back under new paths; false if unknown/plugged
   bool IsPlugged(int id) const;
+  // Called after a device was plugged, unplugged or re-plugged and after every change of what a
+  // device stores (a request that writes, a button, seeding through Firmware(); a streamed lighting
+  // frame is not stored), on the thread that made the change and with the bus's locks held, so it
+  // must not call back into the bus. One listener at a time; an empty function removes it, and once
+  // this returns the one it replaced is not running and is not called again.
+  void SetStateListener(std::function<void()> listener);
   // The collections of the device as enumeration shows them while it is plugged (empty for unknown ids).
   std::vector<device::HidInterfaceInfo> Collections(int id) const;
   std::string VendorPath(int id) const;  // the node carrying the vendor collection ("" for unknown ids)

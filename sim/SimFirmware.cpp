@@ -51,11 +51,33 @@ void CheckProfile(int profile) {
     throw std::out_of_range("sim: profile or bank out of range");
 }
 
+// Whether a request with this command, when it succeeds, changes what the device stores.
+bool ChangesStorage(std::uint8_t command) {
+  switch (command) {
+    case kWriteSettings:
+    case kWriteBank:
+    case kRestoreDefaults:
+    case kWriteMacroBlock:
+    case kWriteCursorMacroBlock:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-SimFirmware::SimFirmware(SimDeviceKind kind) : kind_(kind) {
+SimFirmware::SimFirmware(SimDeviceKind kind, std::function<void()> onStoredChange)
+    : kind_(kind), onStoredChange_(std::move(onStoredChange)) {
   std::lock_guard lock(mutex_);
   LoadFactory();
+}
+
+template <typename Change>
+void SimFirmware::ChangeStored(Change&& change) {
+  std::lock_guard lock(mutex_);
+  change();
+  if (onStoredChange_) onStoredChange_();
 }
 
 void SimFirmware::LoadFactory() {
@@ -92,6 +114,8 @@ std::optional<SimReport> SimFirmware::Handle(std::span<const std::uint8_t> reque
   } else {
     std::lock_guard lock(mutex_);
     answer[frame::kStatus] = Act(copy, answer);
+    if (answer[frame::kStatus] == frame::kStatusOk && ChangesStorage(copy[frame::kCommand]) && onStoredChange_)
+      onStoredChange_();
   }
   if (answer[frame::kStatus] != frame::kStatusOk) {
     std::fill(answer.begin() + frame::kPayload, answer.end(), 0);  // a refusal carries no data
@@ -203,8 +227,7 @@ std::array<std::uint8_t, kSimInfoSize> SimFirmware::Info() const {
 }
 
 void SimFirmware::SetInfo(std::span<const std::uint8_t> info) {
-  std::lock_guard lock(mutex_);
-  std::copy_n(info.begin(), std::min(info.size(), info_.size()), info_.begin());
+  ChangeStored([&] { std::copy_n(info.begin(), std::min(info.size(), info_.size()), info_.begin()); });
 }
 
 std::uint8_t SimFirmware::ActiveProfile() const {
@@ -213,8 +236,7 @@ std::uint8_t SimFirmware::ActiveProfile() const {
 }
 
 void SimFirmware::SetActiveProfile(std::uint8_t profile) {
-  std::lock_guard lock(mutex_);
-  settings_[0] = profile;
+  ChangeStored([&] { settings_[0] = profile; });
 }
 
 std::array<std::uint8_t, kSimRecordStride> SimFirmware::Record(int profile) const {
@@ -228,9 +250,10 @@ std::array<std::uint8_t, kSimRecordStride> SimFirmware::Record(int profile) cons
 
 void SimFirmware::SetRecord(int profile, std::span<const std::uint8_t> bytes) {
   CheckProfile(profile);
-  std::lock_guard lock(mutex_);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), kSimRecordStride),
-              settings_.begin() + profile * static_cast<std::ptrdiff_t>(kSimRecordStride));
+  ChangeStored([&] {
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kSimRecordStride),
+                settings_.begin() + profile * static_cast<std::ptrdiff_t>(kSimRecordStride));
+  });
 }
 
 std::array<std::uint8_t, kSimSettingsSize> SimFirmware::Settings() const {
@@ -246,9 +269,10 @@ std::array<std::uint8_t, kSimBankSize> SimFirmware::Bank(int bank) const {
 
 void SimFirmware::SetBank(int bank, std::span<const std::uint8_t> bytes) {
   CheckProfile(bank);
-  std::lock_guard lock(mutex_);
-  auto& target = banks_[static_cast<std::size_t>(bank)];
-  std::copy_n(bytes.begin(), std::min(bytes.size(), target.size()), target.begin());
+  ChangeStored([&] {
+    auto& target = banks_[static_cast<std::size_t>(bank)];
+    std::copy_n(bytes.begin(), std::min(bytes.size(), target.size()), target.begin());
+  });
 }
 
 std::array<std::uint8_t, kSimBankSize> SimFirmware::DefaultBlock() const {
@@ -257,8 +281,7 @@ std::array<std::uint8_t, kSimBankSize> SimFirmware::DefaultBlock() const {
 }
 
 void SimFirmware::SetDefaultBlock(std::span<const std::uint8_t> bytes) {
-  std::lock_guard lock(mutex_);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), defaultBlock_.size()), defaultBlock_.begin());
+  ChangeStored([&] { std::copy_n(bytes.begin(), std::min(bytes.size(), defaultBlock_.size()), defaultBlock_.begin()); });
 }
 
 std::vector<std::uint8_t> SimFirmware::MacroMemory() const {
@@ -287,21 +310,20 @@ int SimFirmware::RestoreCount() const {
 }
 
 void SimFirmware::RestoreFactory() {
-  std::lock_guard lock(mutex_);
-  LoadFactory();
+  ChangeStored([&] { LoadFactory(); });
 }
 
 void SimFirmware::StepSensitivityStage() {
-  std::lock_guard lock(mutex_);
   constexpr std::size_t kCurrentStage = 19;
-  if (settings_[0] >= kSimProfileCount) return;  // a seeded out-of-range number names no record
-  std::uint8_t& stage = settings_[settings_[0] * kSimRecordStride + kCurrentStage];
-  stage = static_cast<std::uint8_t>(stage >= 5 ? 0 : stage + 1);
+  ChangeStored([&] {
+    if (settings_[0] >= kSimProfileCount) return;  // a seeded out-of-range number names no record
+    std::uint8_t& stage = settings_[settings_[0] * kSimRecordStride + kCurrentStage];
+    stage = static_cast<std::uint8_t>(stage >= 5 ? 0 : stage + 1);
+  });
 }
 
 void SimFirmware::StepActiveProfile() {
-  std::lock_guard lock(mutex_);
-  settings_[0] = static_cast<std::uint8_t>((settings_[0] + 1) % kSimProfileCount);
+  ChangeStored([&] { settings_[0] = static_cast<std::uint8_t>((settings_[0] + 1) % kSimProfileCount); });
 }
 
 std::size_t SimFirmware::MacroCapacity() const {

@@ -34,6 +34,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -56,7 +57,11 @@ using SimReport = std::array<std::uint8_t, kReportSize>;
 
 class SimFirmware {
  public:
-  explicit SimFirmware(SimDeviceKind kind);
+  // `onStoredChange` is called after every change of what the device stores (info, settings area,
+  // banks, default block, macro memories), by a request or a call below; not for a streamed
+  // lighting frame, which the device shows without storing it. It runs on the changing thread
+  // with the firmware's lock held, so it must not call back into the firmware.
+  explicit SimFirmware(SimDeviceKind kind, std::function<void()> onStoredChange = {});
   SimFirmware(const SimFirmware&) = delete;
   SimFirmware& operator=(const SimFirmware&) = delete;
 
@@ -107,6 +112,9 @@ class SimFirmware {
   };
 
   void LoadFactory();  // caller holds mutex_
+  // Runs `change` under the lock, then tells the listener.
+  template <typename Change>
+  void ChangeStored(Change&& change);
   std::uint8_t Act(const SimReport& request, SimReport& answer);
   std::uint8_t ReadSettings(std::uint16_t address, std::size_t length, SimReport& answer) const;
   std::uint8_t WriteSettings(std::uint16_t address, std::span<const std::uint8_t> data);
@@ -114,6 +122,7 @@ class SimFirmware {
                             std::size_t& offset);
 
   const SimDeviceKind kind_;
+  const std::function<void()> onStoredChange_;
   mutable std::mutex mutex_;
   std::array<std::uint8_t, kSimInfoSize> info_{};
   std::array<std::uint8_t, kSimSettingsSize> settings_{};

@@ -39,6 +39,12 @@ void SimulatedHeadsetChip::SetPresent(bool present) {
   std::lock_guard lock(mutex_);
   present_ = present;
   presenceChanged_.Ring();
+  if (changeListener_) changeListener_();
+}
+
+void SimulatedHeadsetChip::SetChangeListener(std::function<void()> listener) {
+  std::lock_guard lock(mutex_);
+  changeListener_ = std::move(listener);
 }
 
 bool SimulatedHeadsetChip::IsPresent() const {
@@ -253,6 +259,7 @@ void SimulatedHeadsetChip::RecordI2c(SimI2cWrite write) {
   PushBounded(i2cLog_, std::move(write));
   ++i2cWriteCount_;
   i2cWritten_.notify_all();
+  if (changeListener_) changeListener_();
 }
 
 int SimulatedHeadsetChip::WriteI2c(int address, int reg, std::span<const std::uint8_t> data, int timeoutMs,

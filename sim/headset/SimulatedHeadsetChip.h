@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,11 @@ class SimulatedHeadsetChip final : public headset::AudioChip {
   // An absent headset: the query lists nothing, every other operation answers kAudioNoDevice.
   void SetPresent(bool present);
   bool IsPresent() const;
+  // Called after the headset came or went (SetPresent) and after every accepted I2C write, on the
+  // calling thread with the chip's lock held, so it must not call back into the chip. One listener
+  // at a time; an empty function removes it, and once this returns the one it replaced is not
+  // running and is not called again.
+  void SetChangeListener(std::function<void()> listener);
   void SetIdentity(std::uint16_t vendorId, std::uint16_t productId);
   // Every operation after this returns kAudioFailed (the chip refuses) until cleared.
   void SetRefuseAll(bool refuse);
@@ -133,6 +139,7 @@ class SimulatedHeadsetChip final : public headset::AudioChip {
   std::deque<SimI2cWrite> i2cLog_;
   std::deque<std::string> callLog_;
   std::uint64_t i2cWriteCount_ = 0;
+  std::function<void()> changeListener_;
   WakeFd presenceChanged_;
 };
 

@@ -46,6 +46,8 @@ CtlForwarding::~CtlForwarding() {
 QByteArray CtlForwarding::Answer(const QByteArray& line) {
   const std::string answer = ctl::AnswerRequest(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
                                                 window_.Session(), simulated_, hooks_);
+  // A request may have left a write waiting (one the device did not take at once).
+  window_.HurryDeferredWrites();
   return QByteArray(answer.data(), static_cast<qsizetype>(answer.size()));
 }
 

@@ -562,10 +562,12 @@ void CMainWnd::OnTimer(int id) {
     case kTimerKeyboardRead:
       timers_.Kill(kTimerKeyboardRead);
       session_.ReadAll(DeviceKind::kKeyboard);
+      HurryDeferredWrites();
       break;
     case kTimerMousepadRead:
       timers_.Kill(kTimerMousepadRead);
       session_.ReadAll(DeviceKind::kMousepad);
+      HurryDeferredWrites();
       break;
     default:
       break;
@@ -616,15 +618,17 @@ void CMainWnd::changeEvent(QEvent* event) {
 }
 
 void CMainWnd::PaceDeferredWrites() {
-  if (shutDown_ || !timers_.IsActive(kTimerDeferredWrites)) return;
+  if (!windowInitDone_ || shutDown_) return;
   bool pending = false;
   for (DeviceKind kind : kAllDeviceKinds) pending |= session_.DeferredWritePending(kind);
-  const int period = pending ? kDeferredWritesPeriodMs : kDeferredWritesIdleMs;
-  if (timers_.Interval(kTimerDeferredWrites) != period) timers_.Set(kTimerDeferredWrites, period);
+  if (pending)
+    HurryDeferredWrites();
+  else
+    timers_.Kill(kTimerDeferredWrites);
 }
 
 void CMainWnd::HurryDeferredWrites() {
-  if (shutDown_ || !timers_.IsActive(kTimerDeferredWrites)) return;
+  if (!windowInitDone_ || shutDown_) return;
   if (timers_.Interval(kTimerDeferredWrites) != kDeferredWritesPeriodMs)
     timers_.Set(kTimerDeferredWrites, kDeferredWritesPeriodMs);
 }

@@ -117,6 +117,11 @@ class CMainWnd : public ui::SkinWindow,
   void SetPageHooks(DeviceKind kind, DevicePageHooks hooks);
   // The device's pages show its image again, as after the session's report of a changed device.
   void RefreshDevicePages(DeviceKind kind) { DeviceChanged(kind); }
+  // Timer 2 runs (at 100 ms) until no deferred write waits. Called after everything that may mark
+  // one: the window's notifications, messages and one-shot timers and the tasks of the workers call
+  // it themselves; whoever else changes the devices' settings on the UI thread (the korvactl
+  // requests) calls it after.
+  void HurryDeferredWrites();
   void SetWorkerEntry(WorkerSlot slot, WorkerEntry entry);
   // The notification routing of every notification that is not "windowinit" or a window button.
   void SetNotifyRouter(std::function<void(const ui::Notification&)> router);
@@ -147,8 +152,9 @@ class CMainWnd : public ui::SkinWindow,
                              std::stop_token stop = {}) {
     return messenger_.Send(message, wParam, lParam, std::move(stop));
   }
-  void PostTask(std::function<void()> task) { messenger_.PostTask(std::move(task)); }
-  bool SendTask(std::function<void()> task) { return messenger_.SendTask(std::move(task)); }
+  // A task may mark a deferred write: timer 2 is started after it.
+  void PostTask(std::function<void()> task) { messenger_.PostTask(ThenHurry(std::move(task))); }
+  bool SendTask(std::function<void()> task) { return messenger_.SendTask(ThenHurry(std::move(task))); }
   void SetTimer(int id, int periodMs);
   void KillTimer(int id);
   bool IsTimerActive(int id) const { return timers_.IsActive(id); }
@@ -215,19 +221,18 @@ class CMainWnd : public ui::SkinWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Timer 2 runs at 100 ms while a deferred write waits and for a moment after anything that may
-  // make one (a notification, a message, a task from a worker); otherwise it only looks once a
-  // second, so an idle window does not wake ten times a second for nothing.
+  // Timer 2 runs at 100 ms while a deferred write waits and after anything that may make one; with
+  // none waiting it stops, so an idle window does not wake for nothing.
   void PaceDeferredWrites();
-  void HurryDeferredWrites();
-
-  // session::SessionHost
-  void PostToUi(std::function<void()> task) override {
-    messenger_.PostTask([this, task = std::move(task)] {
+  std::function<void()> ThenHurry(std::function<void()> task) {
+    return [this, task = std::move(task)] {
       task();
       HurryDeferredWrites();
-    });
+    };
   }
+
+  // session::SessionHost
+  void PostToUi(std::function<void()> task) override { PostTask(std::move(task)); }
   void PostMessage(WindowMessage message) override { messenger_.Post(message); }
   void SendMessage(WindowMessage message, std::stop_token stop) override;
   void ShowDeviceTab(DeviceKind kind) override;

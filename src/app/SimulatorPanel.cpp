@@ -116,24 +116,32 @@ SimulatorPanel::SimulatorPanel(sim::SimBus& bus, sim::SimulatedHeadsetChip& head
   BuildRows();
 
   refresh_ = new QTimer(this);
-  refresh_->setInterval(kRefreshMs);
+  refresh_->setSingleShot(true);
   connect(refresh_, &QTimer::timeout, this, &SimulatorPanel::Refresh);
+  bus_.SetStateListener([this] { NoteChange(); });
+  headset_.SetChangeListener([this] { NoteChange(); });
   Refresh();
 }
 
-bool SimulatorPanel::IsFollowing() const {
-  return refresh_->isActive();
+void SimulatorPanel::NoteChange() {
+  if (changeNoted_.exchange(true)) return;
+  QMetaObject::invokeMethod(this, &SimulatorPanel::RefreshForChange, Qt::QueuedConnection);
+}
+
+void SimulatorPanel::RefreshForChange() {
+  // Off screen the change stays noted, so no further ones are posted; showing the panel refreshes it.
+  if (!following_ || refresh_->isActive()) return;
+  refresh_->start(static_cast<int>(std::max<qint64>(0, kRefreshMs - sinceRefresh_.elapsed())));
 }
 
 void SimulatorPanel::FollowWhileOnScreen() {
   const bool onScreen = isVisible() && !isMinimized();
-  if (onScreen == refresh_->isActive()) return;
-  if (onScreen) {
+  if (onScreen == following_) return;
+  following_ = onScreen;
+  if (onScreen)
     Refresh();
-    refresh_->start();
-  } else {
+  else
     refresh_->stop();
-  }
 }
 
 void SimulatorPanel::showEvent(QShowEvent* event) {
@@ -151,7 +159,11 @@ void SimulatorPanel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) FollowWhileOnScreen();
 }
 
-SimulatorPanel::~SimulatorPanel() = default;
+SimulatorPanel::~SimulatorPanel() {
+  // Once these return, no thread is inside the listeners and none will enter them.
+  bus_.SetStateListener({});
+  headset_.SetChangeListener({});
+}
 
 void SimulatorPanel::BuildRows() {
   auto* panel = new QVBoxLayout(this);
@@ -236,6 +248,11 @@ void SimulatorPanel::OnClick(QPushButton* button, std::function<void()> press) {
 }
 
 void SimulatorPanel::Refresh() {
+  // Cleared before reading: a change made while the panel reads is noted again and not lost.
+  changeNoted_.store(false);
+  sinceRefresh_.start();
+  ++refreshes_;
+  refresh_->stop();
   const auto followBox = [](QCheckBox* box, bool checked) {
     const QSignalBlocker blocker(box);
     box->setChecked(checked);

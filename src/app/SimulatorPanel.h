@@ -9,10 +9,16 @@
 // has no parent, so it stays on screen while the main window is hidden (the watchers hide the main
 // window when the last device is unplugged, and the panel is then the way to plug one again).
 //
+// The status lines follow the bus and the chip by their change reports, not by looking: a panel
+// whose devices change nothing wakes nothing, and a lighting effect that streams to the headset
+// (whose LEDs the panel shows) refreshes it at most every kRefreshMs.
+//
 // UI thread only. The bus and the chip must outlive the panel.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
 
 #include "sim/SimDeviceKind.h"
@@ -42,7 +48,7 @@ class SimulatorPanel : public QWidget {
 
  public:
   static constexpr char kTitle[] = "KORVA \u2014 simulated devices";
-  static constexpr int kRefreshMs = 500;  // how often the status lines follow the devices on screen
+  static constexpr int kRefreshMs = 500;  // the shortest time between two refreshes for changes
 
   // `devices.keyboard` may be either keyboard model; the other model gets a device of its own when
   // it is first chosen and plugged.
@@ -57,11 +63,14 @@ class SimulatorPanel : public QWidget {
   // The bus id of the keyboard the panel plugs and unplugs now (it changes with the model).
   int KeyboardId() const { return keyboardId_; }
 
-  // Reads the bus and the chip into the check boxes, buttons and status lines. The timer calls it
-  // while the panel is on screen (a hidden or minimised panel wakes nothing, and catches up when
-  // it is shown again); every action of the panel calls it at once.
+  // Reads the bus and the chip into the check boxes, buttons and status lines. Changes reported
+  // while the panel is on screen bring it about (a hidden or minimised panel wakes nothing, and
+  // catches up when it is shown again); every action of the panel calls it at once.
   void Refresh();
-  bool IsFollowing() const;
+  // Whether reported changes refresh the panel (it is on screen).
+  bool IsFollowing() const { return following_; }
+  // How many times the panel was refreshed.
+  int Refreshes() const { return refreshes_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,8 +83,13 @@ class SimulatorPanel : public QWidget {
   void PlugDevice(int id, bool plugged);
   // `press` acts on the bus when `button` is clicked; the panel then shows the outcome.
   void OnClick(QPushButton* button, std::function<void()> press);
-  // Starts or stops the refresh timer as the panel comes on screen or leaves it.
+  // Follows changes while the panel is on screen, catching up when it comes back.
   void FollowWhileOnScreen();
+  // A change of the bus or the chip, from any thread: the first one since the last refresh asks
+  // the UI thread for the next refresh.
+  void NoteChange();
+  // On the UI thread, for a noted change: a refresh once kRefreshMs have passed since the last one.
+  void RefreshForChange();
 
   sim::SimBus& bus_;
   sim::SimulatedHeadsetChip& headset_;
@@ -100,7 +114,11 @@ class SimulatorPanel : public QWidget {
   QLabel* mousepadStatus_ = nullptr;
   QCheckBox* headsetPlugged_ = nullptr;
   QLabel* headsetStatus_ = nullptr;
-  QTimer* refresh_ = nullptr;
+  QTimer* refresh_ = nullptr;  // single shot: the refresh for changes, kept kRefreshMs apart
+  QElapsedTimer sinceRefresh_;
+  std::atomic<bool> changeNoted_{false};
+  bool following_ = false;
+  int refreshes_ = 0;
 };
 
 }  // namespace korva::app

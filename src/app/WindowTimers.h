@@ -5,8 +5,8 @@
 //
 // The main window's timers:
 //   1  1000 ms, once (stops itself)  hide "setting_progress" after an upload
-//   2   100 ms, for the lifetime      deferred settings writes: keyboard, mouse, mousepad (1000 ms
-//        while nothing is pending and nothing happened that could make a write pending)
+//   2   100 ms, while writes wait     deferred settings writes: keyboard, mouse, mousepad (stopped
+//        while nothing is pending; anything that could make a write pending starts it again)
 //   3    10 ms, while there are       phase counters of the lighting preview (RunPreviewPhaseTimer)
 //        counters to advance
 //   7  (100 ms by the watchers, 10 ms by the tray), once: repaint the window
@@ -24,7 +24,6 @@ class QTimer;
 namespace korva::app {
 
 inline constexpr int kDeferredWritesPeriodMs = 100;
-inline constexpr int kDeferredWritesIdleMs = 1000;
 
 enum TimerId : int {
   kTimerProgress = 1,

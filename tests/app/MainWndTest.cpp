@@ -81,7 +81,7 @@ TEST(MainWndStart, WindowInitStartsEverythingAndShutdownJoinsEveryThread) {
     CMainWnd& window = shell.Window();
     EXPECT_EQ(window.isVisible(), !tray);
     ASSERT_TRUE(WaitFor([&] { return window.Workers().RunningCount() == kWorkerCount; }));
-    for (int id : {kTimerDeferredWrites, kTimerRepaint, kTimerKeyboardRead, kTimerMousepadRead})
+    for (int id : {kTimerRepaint, kTimerKeyboardRead, kTimerMousepadRead})
       EXPECT_TRUE(window.IsTimerActive(id)) << id;
     EXPECT_FALSE(window.IsTimerActive(kTimerPreviewPhase)) << "no preview tick: no phase counters to advance";
     EXPECT_EQ(window.Session().Device(DeviceKind::kMouse).identity.productId, device::kMouseProductId);
@@ -429,20 +429,26 @@ TEST_F(MainWndTest, AMouseThatKeepsRefusingTheSettingsWriteLosesTheChangeWithOne
     ASSERT_TRUE(Attach(shell.bus, shell.Session().Device(DeviceKind::kMouse), mouse));
     shell.bus.AnswerStatus(mouse, 0xFF, row.refusals);
     ASSERT_TRUE(shell.Session().Mouse().Model().SetStage(1, 20).applied);
+    shell.Window().HurryDeferredWrites();  // as the page's notification does
     ASSERT_TRUE(WaitFor([&] { return !shell.Session().DeferredWritePending(DeviceKind::kMouse); }));
     EXPECT_EQ(shell.boxes, row.dropped ? QStringList{QStringLiteral("message_text_write_dropped")} : QStringList{});
     EXPECT_EQ(shell.bus.Firmware(mouse).Record(0)[mouse::MouseActiveSettings::kStageOffsets[0]] == 20, !row.dropped);
   }
 }
 
+// Timer 2 runs only while a deferred write waits: with none it stops, so the idle window wakes for
+// nothing; a change made in a task (as a worker's hand-over or a linked application's switch runs)
+// starts it, the write reaches the mouse within a tick, and the timer stops again.
 TEST_F(MainWndTest, MouseSettingsChangeReachesTheMouseWithinATick) {
   const int mouse = bus.Plug(sim::SimDeviceKind::kMouse);
   ASSERT_TRUE(StartWindow());
   ASSERT_TRUE(Attach(bus, Window().Session().Device(DeviceKind::kMouse), mouse));
+  ASSERT_TRUE(WaitFor([&] { return !Window().IsTimerActive(kTimerDeferredWrites); })) << "nothing waits";
   bus.ClearRequests(mouse);
 
-  ASSERT_TRUE(Window().Session().Mouse().Model().SetStage(1, 20).applied);
-  EXPECT_TRUE(Window().Session().DeferredWritePending(DeviceKind::kMouse));
+  Window().PostTask([&] { ASSERT_TRUE(Window().Session().Mouse().Model().SetStage(1, 20).applied); });
+  ASSERT_TRUE(WaitFor([&] { return Window().Session().DeferredWritePending(DeviceKind::kMouse); }));
+  EXPECT_TRUE(Window().IsTimerActive(kTimerDeferredWrites));
   auto written = [&] {
     for (const sim::SimRequest& request : bus.Requests(mouse))
       if (request.bytes[3] == 0x06 && request.bytes[8 + mouse::MouseActiveSettings::kStageOffsets[0]] == 20)
@@ -451,6 +457,7 @@ TEST_F(MainWndTest, MouseSettingsChangeReachesTheMouseWithinATick) {
   };
   ASSERT_TRUE(WaitFor(written));
   ASSERT_TRUE(WaitFor([&] { return !Window().Session().DeferredWritePending(DeviceKind::kMouse); }));
+  EXPECT_TRUE(WaitFor([&] { return !Window().IsTimerActive(kTimerDeferredWrites); }));
 }
 
 TEST_F(MainWndTest, MouseMessagesReadTheMouseAndRefreshItsPage) {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "app/Application.h"
@@ -20,6 +21,7 @@
 #include "sim/SimBus.h"
 #include "sim/SimFirmware.h"
 #include "sim/headset/SimulatedHeadsetChip.h"
+#include "tests/sim/SimTestFrames.h"
 
 namespace korva::app {
 namespace {
@@ -218,6 +220,35 @@ TEST_F(SimulatorPanelTest, FollowsChangesMadeBehindItsBack) {
   }));
   bus.PressProfileButton(ids.mouse);
   EXPECT_TRUE(WaitFor([&] { return Status("sim_ms_status").contains(QLatin1String("profile 2 of 5")); }));
+}
+
+// The panel refreshes for reported changes only: none while the devices change nothing (a lighting
+// frame is not stored), and one for a burst of changes from another thread, not one each.
+TEST_F(SimulatorPanelTest, RefreshesOnceForABurstOfChangesAndNeverWhileNothingChanges) {
+  panel->show();
+  ASSERT_TRUE(panel->IsFollowing());
+  const int shown = panel->Refreshes();
+  auto vendor = bus.Open(bus.Collections(ids.mousepad).front(), {true, true, true, true});
+  ASSERT_NE(vendor, nullptr);
+  constexpr std::uint8_t kStreamLighting = 0x12;
+  std::size_t written = 0;
+  ASSERT_EQ(vendor->Write(sim::test::Request(kStreamLighting, 3, 0, {255, 0, 0}), 1000, written),
+            device::HidIoStatus::kOk);
+  ASSERT_EQ(bus.Firmware(ids.mousepad).LightingFrame().front(), 255) << "the frame reached the mousepad";
+  EXPECT_FALSE(WaitFor([&] { return panel->Refreshes() != shown; }, 2 * SimulatorPanel::kRefreshMs))
+      << "a streamed frame stores nothing";
+
+  std::thread presser([&] {
+    for (int i = 0; i < 20; ++i) bus.PressStageButton(ids.mouse);
+  });
+  presser.join();
+  ASSERT_TRUE(WaitFor([&] { return panel->Refreshes() != shown; }));
+  const int afterBurst = panel->Refreshes();
+  EXPECT_FALSE(WaitFor([&] { return panel->Refreshes() != afterBurst; }, 2 * SimulatorPanel::kRefreshMs))
+      << "one refresh took the whole burst";
+  EXPECT_EQ(afterBurst, shown + 1);
+  const auto stage = bus.Firmware(ids.mouse).Record(bus.Firmware(ids.mouse).ActiveProfile())[kCurrentStageByte];
+  EXPECT_TRUE(Status("sim_ms_status").contains(QStringLiteral("stage %1 of").arg(stage + 1)));
 }
 
 // A panel off screen wakes nothing; shown again it catches up at once.

@@ -710,3 +710,51 @@ TEST_F(SimBusTest, PlugAndUnplugWhileOtherThreadsTransfer) {
 
 }  // namespace
 }  // namespace korva::sim
+
+namespace korva::sim {
+namespace {
+
+// The state listener hears what a panel showing the devices needs to follow: plugging, and every
+// change of what a device stores, by a request or a button; a streamed lighting frame, a read and a
+// refused write change nothing stored and are not reported.
+TEST_F(SimBusTest, StateListenerHearsPlugsAndStoredChangesOnly) {
+  const int mouse = PlugFast(SimDeviceKind::kMouse);
+  std::atomic<int> reports{0};
+  bus.SetStateListener([&] { ++reports; });
+  auto vendor = OpenVendor(mouse);
+  const std::vector<std::uint8_t> two{1, 2};
+
+  struct Row {
+    const char* what;
+    std::function<void()> act;
+    bool reported;
+  };
+  const Row rows[] = {
+      {"settings read", [&] { Exchange(*vendor, Request(0x05, 2, 64)); }, false},
+      {"lighting frame", [&] { Exchange(*vendor, Request(0x12, 2, 0, two)); }, false},
+      {"settings write", [&] { Exchange(*vendor, Request(0x06, 2, 70, two)); }, true},
+      {"refused write (outside the area)", [&] { Exchange(*vendor, Request(0x06, 2, 0xFFF0, two)); }, false},
+      {"profile button", [&] { bus.PressProfileButton(mouse); }, true},
+      {"stage button", [&] { bus.PressStageButton(mouse); }, true},
+      {"seeded record", [&] { bus.Firmware(mouse).SetRecord(1, two); }, true},
+      {"unplug", [&] { bus.Unplug(mouse); }, true},
+      {"replug", [&] { bus.Replug(mouse); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    reports = 0;
+    row.act();
+    if (row.reported)
+      EXPECT_GE(reports.load(), 1);
+    else
+      EXPECT_EQ(reports.load(), 0);
+  }
+
+  bus.SetStateListener({});
+  reports = 0;
+  bus.Unplug(mouse);
+  EXPECT_EQ(reports.load(), 0) << "a removed listener hears nothing";
+}
+
+}  // namespace
+}  // namespace korva::sim
