@@ -107,8 +107,10 @@ void LightingThreads::RunDeviceThread(DeviceKind kind, const StopEvent& stop, Pa
   for (;;) {
     const std::uint64_t rings = bell.Rings();
     if (!device.connected) {
-      // Asleep until a device comes (the watchers ring the bell), looking again at the absent pace.
-      if (bell.WaitPast(rings, stop, paces_.absent) || stop.Wait(paces_.stopCheck)) return;
+      // Asleep until a device comes (the watchers ring the bell), looking again at the absent pace;
+      // the stop test's pause is slept with the look (one wake-up), or after a ring.
+      if (bell.WaitPast(rings, stop, paces_.absent + paces_.stopCheck)) return;
+      if (bell.Rings() != rings && stop.Wait(paces_.stopCheck)) return;
       continue;
     }
     const Stamp seen = DeviceStamp(kind);
