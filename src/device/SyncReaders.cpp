@@ -58,9 +58,12 @@ bool SyncReader::ListenOnce(const StopEvent& stop) {
     if (*ours) return !stop.IsSet();
     // An answer to a command of the device's own link, which shares this node: while the lights
     // stream they come by the hundred a second. Rather than waking for each, the reader lets them
-    // gather in the node's buffer for a moment and then takes all of them without sleeping.
-    if (stop.Wait(start_.paces.readerBusyPause)) return false;
-    return TakeWaitingReports(stop);
+    // gather in the node's buffer for a moment and then takes all of them without sleeping, and
+    // keeps that pace while they keep coming; a pause after which none came ends it.
+    do {
+      if (stop.Wait(start_.paces.readerBusyPause)) return false;
+    } while (TakeWaitingReports(stop) > 0 && !stop.IsSet());
+    return !stop.IsSet();
   }
   if (stop.IsSet()) return false;
   // Nothing came: a time-out is normal; a device that has gone ends the listening.
@@ -104,11 +107,11 @@ std::optional<bool> SyncReader::TakeReport(int timeoutMs, const StopEvent& stop)
   return Handle(std::span<const std::uint8_t>(input_.report.data(), bytesRead), stop);
 }
 
-bool SyncReader::TakeWaitingReports(const StopEvent& stop) {
-  // Bounded, so that a node that never runs dry cannot keep the reader here: the next read waits.
-  for (std::size_t taken = 0; taken < kHidReportBuffer && !stop.IsSet(); ++taken)
-    if (!TakeReport(0, stop)) break;
-  return !stop.IsSet();
+std::size_t SyncReader::TakeWaitingReports(const StopEvent& stop) {
+  // Bounded, so that a node that never runs dry cannot keep the reader here without a pause.
+  std::size_t taken = 0;
+  while (taken < kHidReportBuffer && !stop.IsSet() && TakeReport(0, stop)) ++taken;
+  return taken;
 }
 
 bool SyncReader::Handle(std::span<const std::uint8_t> report, const StopEvent& stop) {

@@ -76,8 +76,9 @@ class SyncReader {
   // Reads one report within `timeoutMs` and handles it: none when nothing came, else whether it
   // was a report of the consumer collection.
   std::optional<bool> TakeReport(int timeoutMs, const StopEvent& stop);
-  // Reads and handles the reports already waiting, without sleeping. False when `stop` is set.
-  bool TakeWaitingReports(const StopEvent& stop);
+  // Reads and handles the reports already waiting, without sleeping (at most a node's buffer of
+  // them); how many it took.
+  std::size_t TakeWaitingReports(const StopEvent& stop);
 
   const ReaderKind kind_;
   const WatcherStart& start_;

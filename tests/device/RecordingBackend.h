@@ -75,6 +75,10 @@ class RecordingBackend final : public HidBackend {
     std::lock_guard lock(state_->mutex);
     state_->failReads = true;
   }
+  int WaitingReads() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->waitingReads;
+  }
   int FailedReads() const {
     std::lock_guard lock(state_->mutex);
     return state_->failedReads;
@@ -108,6 +112,7 @@ class RecordingBackend final : public HidBackend {
     std::vector<OpenRecord> opens;
     bool failReads = false;  // every Read fails at once, the node staying present
     int failedReads = 0;
+    int waitingReads = 0;  // reads given a time-out: each may put the caller to sleep
   };
 
   class Recorded final : public HidConnection {
@@ -126,6 +131,7 @@ class RecordingBackend final : public HidBackend {
     HidIoStatus Read(std::span<std::uint8_t> buffer, int timeoutMs, std::size_t& read) override {
       {
         std::lock_guard lock(state_->mutex);
+        if (timeoutMs != 0) ++state_->waitingReads;
         if (state_->failReads) {
           read = 0;
           ++state_->failedReads;

@@ -6,9 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/CommandExchange.h"
@@ -125,6 +128,35 @@ TEST_F(WatcherFixture, ReaderTakesAStreamOfAnswersInOneWakeUpAndActsOnAReportAmo
   ASSERT_TRUE(reader.ListenOnce(stop));
 
   EXPECT_EQ(host.EventsOf(Type::kSendBegin).size(), 1u);
+}
+
+// While the answers keep coming the reader stays at the pause's pace: it takes each batch after a
+// pause, instead of a read that waits for the first answer of every batch (a wake-up each).
+TEST_F(WatcherFixture, ReaderFollowsALastingStreamOfAnswersAtThePausesPace) {
+  const int id = bus.Plug(SimDeviceKind::kMouse);
+  start.paces.readerBusyPause = 20ms;
+  SyncReader reader(ReaderKind::kMouse, start);
+  ASSERT_TRUE(reader.Search());
+  std::array<std::uint8_t, 64> answer{};
+  answer[0] = 0x04;
+  // 300 ms of answers, one every 5 ms (some fifteen pauses' worth), then a report of the reader's
+  // own collection.
+  std::thread link([&] {
+    for (int i = 0; i < 60; ++i) {
+      EXPECT_TRUE(bus.InjectInputReport(id, answer));
+      std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(bus.RaiseConsumerReport(id, 0x0401));
+  });
+  const int before = backend.WaitingReads();
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (host.EventsOf(Type::kSendBegin).empty() && std::chrono::steady_clock::now() < deadline)
+    ASSERT_TRUE(reader.ListenOnce(stop));
+  link.join();
+  ASSERT_EQ(host.EventsOf(Type::kSendBegin).size(), 1u);
+  // One waiting read starts the stream; a stall of the machine longer than a pause may end the
+  // pace early and cost another.
+  EXPECT_LE(backend.WaitingReads() - before, 4);
 }
 
 TEST_F(WatcherFixture, NoReaderListensToTheSecondKeyboardModel) {
