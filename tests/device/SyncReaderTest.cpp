@@ -38,6 +38,8 @@ ReaderAction Sends(WindowMessage m) {
 }
 const ReaderAction kClick{ReaderAction::Kind::kClickReaction, WindowMessage::WakeMessage};
 const ReaderAction kNothing{};
+// An answer to a command frame (vendor report id 4), as it reaches the reader on the shared node.
+constexpr std::array<std::uint8_t, 64> kAnswer{0x04};
 
 const std::vector<UsageRow> kUsageRows = {
     {"keyboard_profile", ReaderKind::kKeyboard, 0x0401, Sends(WindowMessage::WM_KB_PROFILE)},
@@ -118,12 +120,10 @@ TEST_F(WatcherFixture, ReaderTakesAStreamOfAnswersInOneWakeUpAndActsOnAReportAmo
   start.paces.readerBusyPause = 100ms;
   SyncReader reader(ReaderKind::kMouse, start);
   ASSERT_TRUE(reader.Search());
-  std::array<std::uint8_t, 64> answer{};
-  answer[0] = 0x04;
   // One report per millisecond: all of them are readable well within the pause.
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(bus.InjectInputReport(id, answer));
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(bus.InjectInputReport(id, kAnswer));
   ASSERT_TRUE(bus.RaiseConsumerReport(id, 0x0401));
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(bus.InjectInputReport(id, answer));
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(bus.InjectInputReport(id, kAnswer));
 
   ASSERT_TRUE(reader.ListenOnce(stop));
 
@@ -137,13 +137,11 @@ TEST_F(WatcherFixture, ReaderFollowsALastingStreamOfAnswersAtThePausesPace) {
   start.paces.readerBusyPause = 20ms;
   SyncReader reader(ReaderKind::kMouse, start);
   ASSERT_TRUE(reader.Search());
-  std::array<std::uint8_t, 64> answer{};
-  answer[0] = 0x04;
   // 300 ms of answers, one every 5 ms (some fifteen pauses' worth), then a report of the reader's
   // own collection.
   std::thread link([&] {
     for (int i = 0; i < 60; ++i) {
-      EXPECT_TRUE(bus.InjectInputReport(id, answer));
+      EXPECT_TRUE(bus.InjectInputReport(id, kAnswer));
       std::this_thread::sleep_for(5ms);
     }
     EXPECT_TRUE(bus.RaiseConsumerReport(id, 0x0401));
