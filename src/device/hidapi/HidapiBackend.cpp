@@ -33,6 +33,16 @@ std::string Narrow(const wchar_t* text) {
   return out;
 }
 
+// hidapi keeps process-wide state without a lock of its own: its initialisation, which every
+// enumeration and open repeats, and the text of the last error outside a device, which they free
+// and set. The watchers and readers of every device enumerate and open from threads of their own,
+// so such calls go in one at a time, whichever backend makes them (concurrent ones freed the same
+// error text twice).
+std::mutex& HidapiGlobalState() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 struct HidDeviceCloser {
   HidapiCalls* calls = nullptr;
   void operator()(hid_device* device) const { calls->Close(device); }
@@ -157,7 +167,10 @@ HidapiBackend::HidapiBackend(HidapiCalls& calls, std::string sysfsRoot, std::str
     : calls_(calls),
       sysfsRoot_(std::move(sysfsRoot)),
       nodeFolder_(std::move(nodeFolder)),
-      initialised_(calls_.Init() == 0) {}
+      initialised_([&calls] {
+        std::lock_guard lock(HidapiGlobalState());
+        return calls.Init() == 0;
+      }()) {}
 
 std::unique_ptr<HidChangeSignal> HidapiBackend::WatchChanges() {
   auto watch = std::make_unique<HidrawNodeWatch>(nodeFolder_);
@@ -166,17 +179,22 @@ std::unique_ptr<HidChangeSignal> HidapiBackend::WatchChanges() {
 }
 
 HidapiBackend::~HidapiBackend() {
-  if (initialised_) calls_.Exit();
+  if (!initialised_) return;
+  std::lock_guard lock(HidapiGlobalState());
+  calls_.Exit();
 }
 
 bool HidapiBackend::Enumerate(std::vector<HidInterfaceInfo>& out) {
   out.clear();
   if (!initialised_) return false;
-  // hid_enumerate gives no way to tell "nothing present" from a failure; both read as an empty bus.
-  hid_device_info* const first = calls_.Enumerate(0, 0);
   std::vector<HidInterfaceInfo> listed;
-  for (const hid_device_info* d = first; d != nullptr; d = d->next) listed.push_back(FromHidapi(*d));
-  calls_.FreeEnumeration(first);
+  {
+    std::lock_guard lock(HidapiGlobalState());
+    // hid_enumerate gives no way to tell "nothing present" from a failure; both read as an empty bus.
+    hid_device_info* const first = calls_.Enumerate(0, 0);
+    for (const hid_device_info* d = first; d != nullptr; d = d->next) listed.push_back(FromHidapi(*d));
+    calls_.FreeEnumeration(first);
+  }
 
   std::vector<std::string> paths;
   for (const HidInterfaceInfo& info : listed) {
@@ -212,13 +230,17 @@ bool HidapiBackend::IsPresent(const std::string& path) {
 std::unique_ptr<HidConnection> HidapiBackend::Open(const HidInterfaceInfo& collection,
                                                    const HidOpenOptions& /*options*/) {
   if (!initialised_ || collection.path.empty()) return nullptr;
-  hid_device* device = calls_.OpenPath(collection.path.c_str());
-  if (device == nullptr) return nullptr;
   HidInterfaceInfo info = collection;
-  if (const hid_device_info* d = calls_.GetDeviceInfo(device); d != nullptr) {
-    info.vendorId = d->vendor_id;
-    info.productId = d->product_id;
-    info.interfaceNumber = d->interface_number;
+  hid_device* device = nullptr;
+  {
+    std::lock_guard lock(HidapiGlobalState());
+    device = calls_.OpenPath(collection.path.c_str());
+    if (device == nullptr) return nullptr;
+    if (const hid_device_info* d = calls_.GetDeviceInfo(device); d != nullptr) {
+      info.vendorId = d->vendor_id;
+      info.productId = d->product_id;
+      info.interfaceNumber = d->interface_number;
+    }
   }
   return std::make_unique<HidapiConnection>(calls_, device, std::move(info),
                                             ReadHidrawReportDescriptor(collection.path, sysfsRoot_));

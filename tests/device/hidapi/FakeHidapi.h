@@ -5,6 +5,7 @@
 // never wait: an empty queue returns 0 at once, whatever the time-out, so the tests use no clock.
 // Every call is recorded for the test to look at.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/hidapi/HidapiCalls.h"
@@ -75,6 +77,8 @@ class FakeHidapi final : public HidapiCalls {
   }
   // Locks the stand-in for a look at or a change to its nodes from the test.
   std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
+  // The most calls that were in hidapi's process-wide state (init, exit, enumerate, open) at once.
+  int MostGlobalCallsAtOnce() const { return mostGlobalCalls_.load(); }
   int initCount = 0;
   int exitCount = 0;
   int openHandles = 0;
@@ -82,16 +86,19 @@ class FakeHidapi final : public HidapiCalls {
 
   // --- hidapi ---
   int Init() override {
+    const GlobalCall call(*this);
     std::lock_guard lock(mutex_);
     ++initCount;
     return 0;
   }
   int Exit() override {
+    const GlobalCall call(*this);
     std::lock_guard lock(mutex_);
     ++exitCount;
     return 0;
   }
   hid_device_info* Enumerate(unsigned short, unsigned short) override {
+    const GlobalCall call(*this);
     std::lock_guard lock(mutex_);
     auto& list = enumerations_.emplace_back();
     for (Node& node : nodes_) {
@@ -118,6 +125,7 @@ class FakeHidapi final : public HidapiCalls {
     }
   }
   hid_device* OpenPath(const char* path) override {
+    const GlobalCall call(*this);
     std::lock_guard lock(mutex_);
     for (Node& node : nodes_) {
       if (node.path == path) {
@@ -163,6 +171,28 @@ class FakeHidapi final : public HidapiCalls {
   const wchar_t* Error(hid_device*) override { return L"stand-in failure"; }
 
  private:
+  // Counts a call that changes hidapi's process-wide state for as long as it lasts, before the
+  // stand-in's own lock (hidapi has none); the pause widens the window in which another such call
+  // would overlap it.
+  class GlobalCall {
+   public:
+    explicit GlobalCall(FakeHidapi& fake) : fake_(fake) {
+      const int now = ++fake_.globalCalls_;
+      int most = fake_.mostGlobalCalls_.load();
+      while (now > most && !fake_.mostGlobalCalls_.compare_exchange_weak(most, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ~GlobalCall() { --fake_.globalCalls_; }
+    GlobalCall(const GlobalCall&) = delete;
+    GlobalCall& operator=(const GlobalCall&) = delete;
+
+   private:
+    FakeHidapi& fake_;
+  };
+  std::atomic<int> globalCalls_{0};
+  std::atomic<int> mostGlobalCalls_{0};
+
   static Node& NodeOf(hid_device* device) { return *reinterpret_cast<Node*>(device); }
 
   std::mutex mutex_;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/CommandExchange.h"
@@ -107,6 +108,26 @@ TEST_F(HidapiBackendTest, EnumerationListsEachNodesTopLevelCollectionsOnce) {
   }
   const auto lock = hidapi.Lock();
   EXPECT_EQ(hidapi.unfreedEnumerations, 0);
+}
+
+// hidapi keeps process-wide state (its initialisation, the last error outside a device) that its
+// enumeration and open calls change without a lock, and the watchers and readers of every device
+// enumerate and open from threads of their own: the backend lets one such call in at a time (two
+// at once freed hidapi's error text twice and corrupted the heap).
+TEST_F(HidapiBackendTest, EnumerationsAndOpensFromManyThreadsGoIntoHidapiOneAtATime) {
+  AddMouse();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10; ++i) {
+        std::vector<HidInterfaceInfo> found;
+        EXPECT_TRUE(backend.Enumerate(found));
+        EXPECT_NE(OpenVendor(), nullptr);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(hidapi.MostGlobalCallsAtOnce(), 1);
 }
 
 TEST_F(HidapiBackendTest, OpenLoadsTheDescriptorFromSysfsAndCloseReleasesTheHandle) {
