@@ -58,11 +58,12 @@ bool SyncReader::ListenOnce(const StopEvent& stop) {
     if (*ours) return !stop.IsSet();
     // An answer to a command of the device's own link, which shares this node: while the lights
     // stream they come by the hundred a second. Rather than waking for each, the reader lets them
-    // gather in the node's buffer for a moment and then takes all of them without sleeping, and
-    // keeps that pace while they keep coming; a pause after which none came ends it.
+    // gather in the node's buffer for a moment and then takes all of them without sleeping. While
+    // they come faster than that pause it keeps the pace; a pause that found one answer or none
+    // ends it (for a stream that slow, waiting for the next answer wakes the reader no more often).
     do {
       if (stop.Wait(start_.paces.readerBusyPause)) return false;
-    } while (TakeWaitingReports(stop) > 0 && !stop.IsSet());
+    } while (TakeWaitingReports(stop) > 1 && !stop.IsSet());
     return !stop.IsSet();
   }
   if (stop.IsSet()) return false;
