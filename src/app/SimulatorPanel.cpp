@@ -115,33 +115,48 @@ SimulatorPanel::SimulatorPanel(sim::SimBus& bus, sim::SimulatedHeadsetChip& head
   keyboards_[ModelIndex(bus_.Firmware(keyboardId_).Kind())] = keyboardId_;
   BuildRows();
 
-  refresh_ = new QTimer(this);
-  refresh_->setSingleShot(true);
-  connect(refresh_, &QTimer::timeout, this, &SimulatorPanel::Refresh);
+  watch_ = new QTimer(this);
+  watch_->setSingleShot(true);
+  watch_->setInterval(kRefreshMs);
+  connect(watch_, &QTimer::timeout, this, &SimulatorPanel::LookForChanges);
   bus_.SetStateListener([this] { NoteChange(); });
   headset_.SetChangeListener([this] { NoteChange(); });
   Refresh();
 }
 
 void SimulatorPanel::NoteChange() {
-  if (changeNoted_.exchange(true)) return;
+  // Noted already, or the watch will find it: nothing to post.
+  if (changeNoted_.exchange(true) || watching_.load()) return;
   QMetaObject::invokeMethod(this, &SimulatorPanel::RefreshForChange, Qt::QueuedConnection);
 }
 
 void SimulatorPanel::RefreshForChange() {
-  // Off screen the change stays noted, so no further ones are posted; showing the panel refreshes it.
-  if (!following_ || refresh_->isActive()) return;
-  refresh_->start(static_cast<int>(std::max<qint64>(0, kRefreshMs - sinceRefresh_.elapsed())));
+  // Off screen the change stays noted, so no further ones are posted; showing the panel refreshes
+  // it. A watch that started meanwhile takes it at its end.
+  if (following_ && !watching_.load()) Refresh();
+}
+
+void SimulatorPanel::LookForChanges() {
+  if (changeNoted_.load()) {
+    Refresh();
+    return;
+  }
+  watching_.store(false);
+  // A change noted between the look above and the line before found the watch still running and
+  // posted nothing: it is taken now.
+  if (changeNoted_.load()) Refresh();
 }
 
 void SimulatorPanel::FollowWhileOnScreen() {
   const bool onScreen = isVisible() && !isMinimized();
   if (onScreen == following_) return;
   following_ = onScreen;
-  if (onScreen)
+  if (onScreen) {
     Refresh();
-  else
-    refresh_->stop();
+  } else {
+    watch_->stop();
+    watching_.store(false);
+  }
 }
 
 void SimulatorPanel::showEvent(QShowEvent* event) {
@@ -250,9 +265,13 @@ void SimulatorPanel::OnClick(QPushButton* button, std::function<void()> press) {
 void SimulatorPanel::Refresh() {
   // Cleared before reading: a change made while the panel reads is noted again and not lost.
   changeNoted_.store(false);
-  sinceRefresh_.start();
   ++refreshes_;
-  refresh_->stop();
+  // Changes during the next kRefreshMs wait for the watch's end: a stream of them (the headset's
+  // LEDs while its lights run) refreshes the panel once per watch, with one wake-up each.
+  if (following_) {
+    watching_.store(true);
+    watch_->start();
+  }
   const auto followBox = [](QCheckBox* box, bool checked) {
     const QSignalBlocker blocker(box);
     box->setChecked(checked);

@@ -15,7 +15,6 @@
 //
 // UI thread only. The bus and the chip must outlive the panel.
 
-#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <atomic>
@@ -85,11 +84,12 @@ class SimulatorPanel : public QWidget {
   void OnClick(QPushButton* button, std::function<void()> press);
   // Follows changes while the panel is on screen, catching up when it comes back.
   void FollowWhileOnScreen();
-  // A change of the bus or the chip, from any thread: the first one since the last refresh asks
-  // the UI thread for the next refresh.
+  // A change of the bus or the chip, from any thread. After a refresh on screen the panel watches
+  // for kRefreshMs and then refreshes once if anything changed meanwhile; a change outside such a
+  // watch asks the UI thread for a refresh at once.
   void NoteChange();
-  // On the UI thread, for a noted change: a refresh once kRefreshMs have passed since the last one.
-  void RefreshForChange();
+  void RefreshForChange();  // UI thread, posted by NoteChange
+  void LookForChanges();    // the watch's end
 
   sim::SimBus& bus_;
   sim::SimulatedHeadsetChip& headset_;
@@ -114,8 +114,8 @@ class SimulatorPanel : public QWidget {
   QLabel* mousepadStatus_ = nullptr;
   QCheckBox* headsetPlugged_ = nullptr;
   QLabel* headsetStatus_ = nullptr;
-  QTimer* refresh_ = nullptr;  // single shot: the refresh for changes, kept kRefreshMs apart
-  QElapsedTimer sinceRefresh_;
+  QTimer* watch_ = nullptr;  // single shot, kRefreshMs after a refresh on screen
+  std::atomic<bool> watching_{false};
   std::atomic<bool> changeNoted_{false};
   bool following_ = false;
   int refreshes_ = 0;
