@@ -134,13 +134,13 @@ TEST_F(WatcherFixture, ReaderTakesAStreamOfAnswersInOneWakeUpAndActsOnAReportAmo
 // pause, instead of a read that waits for the first answer of every batch (a wake-up each).
 TEST_F(WatcherFixture, ReaderFollowsALastingStreamOfAnswersAtThePausesPace) {
   const int id = bus.Plug(SimDeviceKind::kMouse);
-  start.paces.readerBusyPause = 20ms;
+  start.paces.readerBusyPause = 40ms;
   SyncReader reader(ReaderKind::kMouse, start);
   ASSERT_TRUE(reader.Search());
-  // 300 ms of answers, one every 5 ms (some fifteen pauses' worth), then a report of the reader's
-  // own collection.
+  // 600 ms of answers, one every 5 ms (some fifteen pauses' worth, eight answers to a pause), then
+  // a report of the reader's own collection.
   std::thread link([&] {
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 120; ++i) {
       EXPECT_TRUE(bus.InjectInputReport(id, kAnswer));
       std::this_thread::sleep_for(5ms);
     }
