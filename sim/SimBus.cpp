@@ -25,6 +25,7 @@ constexpr std::size_t kConnectionQueueLimit = device::kHidReportBuffer;  // hidr
 constexpr std::uint16_t kProfileChanged = 0x0401;
 constexpr std::uint16_t kSettingsChanged = 0x0402;
 constexpr std::uint8_t kRestoreDefaultsCommand = 0x0D;
+constexpr std::size_t kCommandByte = 3;  // report id, checksum (2), then the command
 
 // Input reports are at most kReportSize bytes: kept in place, so a streamed frame allocates nothing.
 struct QueuedReport {
@@ -62,16 +63,17 @@ struct Shared {
     return signal;
   }
 
-  // A device came or went, or what it stores changed: the state listener hears of it.
+  // A device came or went, or what it stores changed: the state listeners hear of it.
   void NoteStateChange() {
     std::lock_guard lock(listenerMutex);
-    if (stateListener) stateListener();
+    for (const auto& [id, listener] : stateListeners) listener();
   }
 
   std::mutex signalMutex;
   std::vector<std::weak_ptr<WakeFd>> signals;  // under signalMutex
   std::mutex listenerMutex;  // taken after any device's and firmware's lock
-  std::function<void()> stateListener;  // under listenerMutex
+  std::vector<std::pair<int, std::function<void()>>> stateListeners;  // under listenerMutex
+  int lastListenerId = 0;                                             // under listenerMutex
 };
 
 // A watcher's sign of the bus's changes.
@@ -115,6 +117,9 @@ struct DeviceState {
   int dropAnswers = 0;
   int refuseAnswers = 0;
   std::uint8_t refuseStatus = 0;
+  int refuseCommandCount = 0;
+  std::uint8_t refusedCommand = 0;
+  std::uint8_t refuseCommandStatus = 0;
   int failWrites = 0;
   int failOpens = 0;
   int unplugAfter = 0;  // 0: off
@@ -397,6 +402,9 @@ std::optional<Clock::time_point> DeviceState::ReceiveLocked(std::size_t node, co
   if (refuseAnswers > 0) {
     --refuseAnswers;
     answer = SimFirmware::Refusal(request, refuseStatus);
+  } else if (refuseCommandCount > 0 && request[kCommandByte] == refusedCommand) {
+    --refuseCommandCount;
+    answer = SimFirmware::Refusal(request, refuseCommandStatus);
   } else {
     answer = firmware.Handle(request);
     if (dropAnswers > 0) {
@@ -411,7 +419,7 @@ std::optional<Clock::time_point> DeviceState::ReceiveLocked(std::size_t node, co
   // After a factory reset the device announces that all its settings changed, so that the host re-reads
   // it (the host sends no read of its own after the reset).
   const int consumer = ConsumerNode();
-  if ((*answer)[3] == kRestoreDefaultsCommand && (*answer)[7] == 0x00 && consumer >= 0) {
+  if ((*answer)[kCommandByte] == kRestoreDefaultsCommand && (*answer)[7] == 0x00 && consumer >= 0) {
     RaiseLocked(static_cast<std::size_t>(consumer), kSettingsChanged);
   }
   return readyAt;
@@ -540,9 +548,16 @@ std::unique_ptr<device::HidConnection> SimBus::Open(const HidInterfaceInfo& coll
   return nullptr;
 }
 
-void SimBus::SetStateListener(std::function<void()> listener) {
+int SimBus::AddStateListener(std::function<void()> listener) {
   std::lock_guard lock(impl_->shared->listenerMutex);
-  impl_->shared->stateListener = std::move(listener);
+  const int id = ++impl_->shared->lastListenerId;
+  impl_->shared->stateListeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void SimBus::RemoveStateListener(int id) {
+  std::lock_guard lock(impl_->shared->listenerMutex);
+  std::erase_if(impl_->shared->stateListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 std::unique_ptr<device::HidChangeSignal> SimBus::WatchChanges() {
@@ -683,6 +698,14 @@ void SimBus::AnswerStatus(int id, std::uint8_t status, int n) {
   WithDevice(impl_->mutex, impl_->Find(id), [status, n](DeviceState& d) {
     d.refuseStatus = status;
     d.refuseAnswers = std::max(n, 0);
+  });
+}
+
+void SimBus::RefuseCommand(int id, std::uint8_t command, std::uint8_t status, int n) {
+  WithDevice(impl_->mutex, impl_->Find(id), [command, status, n](DeviceState& d) {
+    d.refusedCommand = command;
+    d.refuseCommandStatus = status;
+    d.refuseCommandCount = std::max(n, 0);
   });
 }
 

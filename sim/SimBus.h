@@ -77,12 +77,13 @@ class SimBus final : public device::HidBackend {
   void Unplug(int id);
   bool Replug(int id);  // the same device, same memory, comes back under new paths; false if unknown/plugged
   bool IsPlugged(int id) const;
-  // Called after a device was plugged, unplugged or re-plugged and after every change of what a
-  // device stores (a request that writes, a button, seeding through Firmware(); a streamed lighting
-  // frame is not stored), on the thread that made the change and with the bus's locks held, so it
-  // must not call back into the bus. One listener at a time; an empty function removes it, and once
-  // this returns the one it replaced is not running and is not called again.
-  void SetStateListener(std::function<void()> listener);
+  // Listeners are called after a device was plugged, unplugged or re-plugged and after every
+  // change of what a device stores (a request that writes, a button, seeding through Firmware(); a
+  // streamed lighting frame is not stored), on the thread that made the change and with the bus's
+  // locks held, so they must not call back into the bus. Add returns the id that removes the
+  // listener; once Remove returns, that listener is not running and is not called again.
+  int AddStateListener(std::function<void()> listener);
+  void RemoveStateListener(int id);
   // The collections of the device as enumeration shows them while it is plugged (empty for unknown ids).
   std::vector<device::HidInterfaceInfo> Collections(int id) const;
   std::string VendorPath(int id) const;  // the node carrying the vendor collection ("" for unknown ids)
@@ -107,6 +108,8 @@ class SimBus final : public device::HidBackend {
   // --- fault injection, per device; each count starts from the next request (or write, or open) ---
   void DropAnswers(int id, int n);                        // the next n requests are acted on, not answered
   void AnswerStatus(int id, std::uint8_t status, int n);  // the next n requests are refused with `status`
+  // The next n requests with command byte `command` are refused with `status`; others are served.
+  void RefuseCommand(int id, std::uint8_t command, std::uint8_t status, int n);
   void FailWrites(int id, int n);                         // the next n writes fail (kFailed), nothing sent
   void FailOpens(int id, int n);                          // the next n opens of the device return null
   // The n-th request from now arrives (it is logged, not acted on) and the device vanishes before it

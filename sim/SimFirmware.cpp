@@ -313,6 +313,26 @@ void SimFirmware::RestoreFactory() {
   ChangeStored([&] { LoadFactory(); });
 }
 
+SimStoredMemory SimFirmware::Stored() const {
+  std::lock_guard lock(mutex_);
+  return SimStoredMemory{settings_, banks_, defaultBlock_, macros_, cursorMacros_};
+}
+
+bool SimFirmware::SetStored(const SimStoredMemory& memory) {
+  {
+    std::lock_guard lock(mutex_);
+    if (memory.macros.size() != macros_.size() || memory.cursorMacros.size() != cursorMacros_.size()) return false;
+  }
+  ChangeStored([&] {
+    settings_ = memory.settings;
+    banks_ = memory.banks;
+    defaultBlock_ = memory.defaultBlock;
+    macros_ = memory.macros;
+    cursorMacros_ = memory.cursorMacros;
+  });
+  return true;
+}
+
 void SimFirmware::StepSensitivityStage() {
   constexpr std::size_t kCurrentStage = 19;
   ChangeStored([&] {

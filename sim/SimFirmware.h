@@ -55,6 +55,17 @@ inline constexpr std::size_t kSimMaxPayload = 56;
 
 using SimReport = std::array<std::uint8_t, kReportSize>;
 
+// What a device keeps over a power cycle, as a real one keeps it in flash: its settings area, key
+// banks, default block and macro memories. The information block is the firmware's own and the
+// streamed lighting frame is not stored, so neither is part of it.
+struct SimStoredMemory {
+  std::array<std::uint8_t, kSimSettingsSize> settings{};
+  std::array<std::array<std::uint8_t, kSimBankSize>, kSimProfileCount> banks{};
+  std::array<std::uint8_t, kSimBankSize> defaultBlock{};
+  std::vector<std::uint8_t> macros;        // the device's macro capacity
+  std::vector<std::uint8_t> cursorMacros;  // 3072 bytes on the mouse, else empty
+};
+
 class SimFirmware {
  public:
   // `onStoredChange` is called after every change of what the device stores (info, settings area,
@@ -91,6 +102,10 @@ class SimFirmware {
   bool TransferOpen() const;                            // a begin (0x01) not yet followed by an end (0x02)
   int RestoreCount() const;                             // restore-defaults requests acted on
   void RestoreFactory();
+  SimStoredMemory Stored() const;
+  // Takes `memory` as the device's stored contents. False, changing nothing, when its macro
+  // memories do not have this device's sizes (memory of another model).
+  bool SetStored(const SimStoredMemory& memory);
 
   // The mouse's sensitivity button: the active record's current stage (byte 19) steps through 0..5.
   void StepSensitivityStage();

@@ -65,6 +65,14 @@ void SimulatedHeadsetChip::SetRefuseAll(bool refuse) {
   presenceChanged_.Ring();
 }
 
+void SimulatedHeadsetChip::SetRefuseCall(const std::string& name, bool refuse) {
+  std::lock_guard lock(mutex_);
+  if (refuse)
+    refusedCalls_.insert(name);
+  else
+    refusedCalls_.erase(name);
+}
+
 void SimulatedHeadsetChip::InjectQueryAnswer(const headset::PresentDeviceList& answer) {
   std::lock_guard lock(mutex_);
   injectedAnswer_ = answer;
@@ -146,9 +154,10 @@ bool SimulatedHeadsetChip::WaitForI2cWrites(std::uint64_t total, std::chrono::mi
 
 // Called with mutex_ held.
 int SimulatedHeadsetChip::Accept(std::string call) {
+  const bool refused = refusedCalls_.contains(std::string_view(call).substr(0, call.find('(')));
   PushBounded(callLog_, std::move(call));
   if (!present_) return kAudioNoDevice;
-  if (refuseAll_) return kAudioFailed;
+  if (refuseAll_ || refused) return kAudioFailed;
   return kAudioOk;
 }
 

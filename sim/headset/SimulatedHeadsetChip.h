@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ class SimulatedHeadsetChip final : public headset::AudioChip {
   void SetIdentity(std::uint16_t vendorId, std::uint16_t productId);
   // Every operation after this returns kAudioFailed (the chip refuses) until cleared.
   void SetRefuseAll(bool refuse);
+  // Only the operation `name` (as the call log names it, without its arguments:
+  // "SetSpeakerMasterVolume") returns kAudioFailed while refused; the headset stays present.
+  void SetRefuseCall(const std::string& name, bool refuse);
   // The next device query answers exactly `answer` (once), as a faulty chip might.
   void InjectQueryAnswer(const headset::PresentDeviceList& answer);
 
@@ -128,6 +132,7 @@ class SimulatedHeadsetChip final : public headset::AudioChip {
   mutable std::condition_variable i2cWritten_;
   bool present_ = false;
   bool refuseAll_ = false;
+  std::set<std::string, std::less<>> refusedCalls_;
   std::uint16_t vendorId_;
   std::uint16_t productId_;
   std::optional<headset::PresentDeviceList> injectedAnswer_;

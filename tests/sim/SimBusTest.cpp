@@ -720,7 +720,9 @@ namespace {
 TEST_F(SimBusTest, StateListenerHearsPlugsAndStoredChangesOnly) {
   const int mouse = PlugFast(SimDeviceKind::kMouse);
   std::atomic<int> reports{0};
-  bus.SetStateListener([&] { ++reports; });
+  std::atomic<int> second{0};
+  const int listener = bus.AddStateListener([&] { ++reports; });
+  const int other = bus.AddStateListener([&] { ++second; });
   auto vendor = OpenVendor(mouse);
   const std::vector<std::uint8_t> two{1, 2};
 
@@ -743,17 +745,24 @@ TEST_F(SimBusTest, StateListenerHearsPlugsAndStoredChangesOnly) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     reports = 0;
+    second = 0;
     row.act();
-    if (row.reported)
+    if (row.reported) {
       EXPECT_GE(reports.load(), 1);
-    else
+      EXPECT_EQ(second.load(), reports.load()) << "every listener hears every change";
+    } else {
       EXPECT_EQ(reports.load(), 0);
+      EXPECT_EQ(second.load(), 0);
+    }
   }
 
-  bus.SetStateListener({});
+  bus.RemoveStateListener(listener);
   reports = 0;
+  second = 0;
   bus.Unplug(mouse);
   EXPECT_EQ(reports.load(), 0) << "a removed listener hears nothing";
+  EXPECT_EQ(second.load(), 1) << "the other listener still hears";
+  bus.RemoveStateListener(other);
 }
 
 }  // namespace
