@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/CtlForwarding.h"
+#include "app/DemoMemory.h"
 #include "app/MainWnd.h"
 #include "app/PageWiring.h"
 #include "app/SimulatorPanel.h"
@@ -77,6 +78,10 @@ Application::StartResult Application::Start(QString* error) {
                  bus->Plug(sim::SimDeviceKind::kMousepad)};
     simBus_ = bus.get();
     backend_ = std::move(bus);
+    const std::filesystem::path dataFolder = folders.GetBaseFolder();
+    demoMemory_ = std::make_unique<DemoMemory>(
+        *simBus_, std::vector<int>{simulated.keyboard, simulated.mouse, simulated.mousepad},
+        DemoMemory::FileBeside(dataFolder), dataFolder);
     headsetChip_ = std::make_shared<sim::SimulatedHeadsetChip>();
     headsetChip_->SetPresent(true);
     windowOptions.audioLoader = [chip = headsetChip_] { return headset::AudioChipLoad{chip, 0, {}}; };
@@ -112,8 +117,18 @@ Application::StartResult Application::Start(QString* error) {
     qWarning("korva: the English texts cannot be loaded; the texts stay Chinese");
   // Page wiring (PageWiring.h): the notification routing, the skin picker and the device pages,
   // in place before "windowinit"; destroyed after the window (see pages_).
+  profile::ProfileFileChooser chooseProfileFile;
+  if (options_.chooseFile)
+    chooseProfileFile = [choose = options_.chooseFile](const profile::ProfileFileRequest& request) {
+      return choose(request.dialog == profile::ProfileFileDialog::kSave);
+    };
   pages_ = std::make_unique<PageWiring>(*window_, folders, platform::MakeDesktopPointerSettingsForSession(),
-                                        options_.messageBox);
+                                        options_.messageBox, std::move(chooseProfileFile));
+  if (options_.chooseFile)
+    pages_->SetMacroFileChooser([choose = options_.chooseFile](bool save) {
+      const std::optional<std::filesystem::path> path = choose(save);
+      return path ? QString::fromStdString(path->string()) : QString();
+    });
   forwarding_ = std::make_unique<CtlForwarding>(*instance_, *window_, *pages_, options_.commandLine.simulate);
   connect(window_.get(), &CMainWnd::shutDown, this, &Application::finished);
   if (!options_.commandLine.screenshot.isEmpty())

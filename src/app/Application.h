@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,7 @@ namespace korva::app {
 
 class CMainWnd;
 class CtlForwarding;
+class DemoMemory;
 class PageWiring;
 class SimulatorPanel;
 
@@ -53,6 +55,9 @@ struct AppOptions {
   MessageBoxFn messageBox;                                         // empty: ShowMessageBox
   std::optional<bool> trayAvailable;                               // nullopt: ask the desktop
   bool startWatchers = true;  // the device watchers and synchronisation readers
+  // Answers the file dialogs of the profile and macro pages (save: an export) with the chosen
+  // path, nullopt when cancelled; empty: the Qt file dialogs.
+  std::function<std::optional<std::filesystem::path>(bool save)> chooseFile;
 };
 
 class Application : public QObject {
@@ -91,6 +96,7 @@ class Application : public QObject {
   std::unique_ptr<ui::Skin> skin_;
   std::unique_ptr<device::HidBackend> backend_;
   sim::SimBus* simBus_ = nullptr;  // backend_ when simulating
+  std::unique_ptr<DemoMemory> demoMemory_;  // follows the bus: goes before it
   std::shared_ptr<sim::SimulatedHeadsetChip> headsetChip_;
   std::unique_ptr<headset::AudioLibrary> audio_;
   std::unique_ptr<session::DeviceSession> session_;  // the devices: outlive the window and its threads

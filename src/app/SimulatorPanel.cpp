@@ -119,7 +119,7 @@ SimulatorPanel::SimulatorPanel(sim::SimBus& bus, sim::SimulatedHeadsetChip& head
   watch_->setSingleShot(true);
   watch_->setInterval(kRefreshMs);
   connect(watch_, &QTimer::timeout, this, &SimulatorPanel::LookForChanges);
-  bus_.SetStateListener([this] { NoteChange(); });
+  busListener_ = bus_.AddStateListener([this] { NoteChange(); });
   headset_.SetChangeListener([this] { NoteChange(); });
   Refresh();
 }
@@ -176,7 +176,7 @@ void SimulatorPanel::changeEvent(QEvent* event) {
 
 SimulatorPanel::~SimulatorPanel() {
   // Once these return, no thread is inside the listeners and none will enter them.
-  bus_.SetStateListener({});
+  bus_.RemoveStateListener(busListener_);
   headset_.SetChangeListener({});
 }
 

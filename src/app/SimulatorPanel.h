@@ -115,6 +115,7 @@ class SimulatorPanel : public QWidget {
   QCheckBox* headsetPlugged_ = nullptr;
   QLabel* headsetStatus_ = nullptr;
   QTimer* watch_ = nullptr;  // single shot, kRefreshMs after a refresh on screen
+  int busListener_ = 0;
   std::atomic<bool> watching_{false};
   std::atomic<bool> changeNoted_{false};
   bool following_ = false;

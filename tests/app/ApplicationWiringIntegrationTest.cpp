@@ -30,7 +30,8 @@ class ApplicationWiringIntegrationTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(runtime.isValid() && home.isValid());
     // The data folder comes from the environment, as for a user.
-    qputenv("KORVA_HOME", home.path().toUtf8());
+    // (A sub-folder: the demo keeps its devices' memory beside the data folder.)
+    qputenv("KORVA_HOME", DataFolder().toUtf8());
     // No desktop backend: nothing here may change the desktop's pointer settings.
     qunsetenv("XDG_CURRENT_DESKTOP");
   }
@@ -55,6 +56,8 @@ class ApplicationWiringIntegrationTest : public ::testing::Test {
       if (bus.Firmware(id).Kind() == kind) return id;
     return 0;
   }
+
+  QString DataFolder() const { return home.filePath(QStringLiteral("KORVA")); }
 
   QTemporaryDir runtime;
   QTemporaryDir home;
@@ -86,7 +89,7 @@ TEST_F(ApplicationWiringIntegrationTest, TheSimulatedMouseReachesItsPageAndThePa
   EXPECT_EQ(control("ms_DPI1_slider").Value(), stageOnMouse(1));
   EXPECT_EQ(control("ms_DPI1_label_value").Text(),
             QString::fromStdString(mouse::StageCpiText(stageOnMouse(1))));
-  const std::filesystem::path base = home.path().toStdString();
+  const std::filesystem::path base = DataFolder().toStdString();
   EXPECT_TRUE(std::filesystem::is_regular_file(base / "ms" / "msProfile.ini"));
 
   // A stage moved on the page is on the mouse within timer 2's tick.
@@ -165,7 +168,7 @@ TEST_F(ApplicationWiringIntegrationTest, TheKeyboardKeyPageShowsAndSavesTheSimul
     window.MenuCommand(QStringLiteral("exit"), QStringLiteral("menu_exit_text"));
   }
   // The selected key profile on disk holds what was saved (the file follows the keyboard).
-  profile::ProfileStore keys(profile::StoreKind::kKeyboardKey, profile::DataFolders(home.path().toStdString()),
+  profile::ProfileStore keys(profile::StoreKind::kKeyboardKey, profile::DataFolders(DataFolder().toStdString()),
                              profile::DefaultFilesFolder(profile::ProgramFolder()));
   const profile::PayloadResult stored = keys.LoadProfile(keys.SelectedIndex());
   ASSERT_TRUE(stored.result.ok()) << stored.result.error.ToString();
