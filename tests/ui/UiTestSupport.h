@@ -14,10 +14,7 @@
 
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
+#include "tests/QStringPrinter.h"
 
 namespace korva::ui::test {
 

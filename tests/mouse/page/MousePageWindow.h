@@ -22,9 +22,7 @@
 #include "ui/routing/NotifyRouter.h"
 #include "tests/ui/ShippedSkinWindow.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
+#include "tests/QStringPrinter.h"
 
 namespace korva::mouse::test {
 
