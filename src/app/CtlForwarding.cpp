@@ -26,9 +26,10 @@ CtlForwarding::CtlForwarding(platform::SingleInstance& instance, CMainWnd& windo
   hooks_.profileApplied = [&pages](const session::ProfileEffect& effect) { pages.ProfileApplied(effect); };
   hooks_.storeChanged = [&pages](profile::StoreKind store) { pages.ProfilePanelOf(store).Initialise(); };
   hooks_.keepHeadsetLight = [&pages](const lighting::LightingSettings& record) {
-    pages.HeadsetVoice().LightingCopied(record);
-    pages.HeadsetLight().Show(record);
-    return profile::StoreResult{};
+    // A record the profile could not keep is not shown as kept: korvactl reports the failure.
+    profile::StoreResult kept = pages.HeadsetVoice().LightingCopied(record);
+    if (kept) pages.HeadsetLight().Show(record);
+    return kept;
   };
   hooks_.headsetVoice = [&pages]() -> const headset::HeadsetVoice* { return &pages.HeadsetVoice().Voice(); };
   hooks_.selectHeadsetProfile = [&pages](int index) { pages.HeadsetVoice().ChooseProfile(index); };

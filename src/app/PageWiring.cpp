@@ -443,6 +443,11 @@ void PageWiring::ProfileApplied(const session::ProfileEffect& effect) {
       break;
     case DeviceKind::kMouse:
       mouseSettings_->Refresh();
+      if (effect.store == profile::StoreKind::kMouseKey) {
+        // The editor's entry belonged to the bank that was replaced; the new profile is in bank 0.
+        mouseButtons_->ImageReplaced();
+        mouseButtons_->ShowBankLabels(0);
+      }
       if (effect.pointerSpeed) mouseSettings_->Desktop().ApplyPointerSpeed(*effect.pointerSpeed);
       if (effect.wheelLines) mouseSettings_->Desktop().ApplyWheelLines(*effect.wheelLines);
       break;

@@ -27,26 +27,28 @@ profile::StoreResult HeadsetVoice::SelectProfile(int index) {
 
 void HeadsetVoice::ApplyVoiceInfo() {
   parameters_ = ComputeVirtualParameters(settings_);
-  Send(SendVoiceInfo(settings_, parameters_, audio_));
+  Sent(kAllUnapplied, SendVoiceInfo(settings_, parameters_, audio_));
 }
 
 void HeadsetVoice::SetMaster(int master) {
   settings_.master = kVolumeRange.Clamp(master);
-  Send(audio_.SetSpeakerMasterVolume(settings_.master) == kAudioFailed ? kUnappliedVolume : kUnappliedNone);
+  Sent(kUnappliedVolume,
+       audio_.SetSpeakerMasterVolume(settings_.master) == kAudioFailed ? kUnappliedVolume : kUnappliedNone);
   SaveVoice();
 }
 
 void HeadsetVoice::SetChannels(int left, int right) {
   settings_.left = kVolumeRange.Clamp(left);
   settings_.right = kVolumeRange.Clamp(right);
-  Send(audio_.SetSpeakerChannelVolume(settings_.left, settings_.right) == kAudioFailed ? kUnappliedVolume
-                                                                                       : kUnappliedNone);
+  Sent(kUnappliedVolume, audio_.SetSpeakerChannelVolume(settings_.left, settings_.right) == kAudioFailed
+                             ? kUnappliedVolume
+                             : kUnappliedNone);
   SaveVoice();
 }
 
 void HeadsetVoice::SetMic(int mic) {
   settings_.mic = kVolumeRange.Clamp(mic);
-  Send(audio_.SetMicVolume(settings_.mic) == kAudioFailed ? kUnappliedMic : kUnappliedNone);
+  Sent(kUnappliedMic, audio_.SetMicVolume(settings_.mic) == kAudioFailed ? kUnappliedMic : kUnappliedNone);
   SaveVoice();
 }
 
@@ -68,20 +70,20 @@ void HeadsetVoice::MoveSpeaker(SpeakerSlider moved, int distance, int angle) {
   } else {
     settings_.angles[speaker] = angle;
   }
-  Send(SendSurround(parameters_, settings_.virtualSurround, audio_));
+  Sent(kUnappliedSurround, SendSurround(parameters_, settings_.virtualSurround, audio_));
   SaveVoice();
 }
 
 void HeadsetVoice::SetVirtual(bool on) {
   settings_.virtualSurround = on ? 1 : 0;
-  Send(SendSurround(parameters_, settings_.virtualSurround, audio_));
+  Sent(kUnappliedSurround, SendSurround(parameters_, settings_.virtualSurround, audio_));
 }
 
 const SceneButton* HeadsetVoice::SelectScene(int scene) {
   if (scene < 0 || static_cast<std::size_t>(scene) >= kSceneCount) return nullptr;
   const SceneButton& button = kSceneButtons[static_cast<std::size_t>(scene)];
   settings_.scene = scene;
-  Send(SendSceneButton(button, audio_));
+  Sent(kUnappliedSoundField | kUnapplied3D, SendSceneButton(button, audio_));
   SaveVoice();
   return &button;
 }
@@ -106,9 +108,9 @@ profile::StoreResult HeadsetVoice::RecoverVoice() {
   return {};
 }
 
-void HeadsetVoice::SetLight(const lighting::LightingSettings& light) {
+profile::StoreResult HeadsetVoice::SetLight(const lighting::LightingSettings& light) {
   light_ = light;
-  SaveLight();
+  return SaveLight();
 }
 
 // Saves go to the selected profile; a failed save is only traced (by the library), as the
@@ -117,8 +119,8 @@ void HeadsetVoice::SaveVoice() {
   if (selected_ >= 0) (void)profiles_.SaveVoiceInfo(selected_, settings_);
 }
 
-void HeadsetVoice::SaveLight() {
-  if (selected_ >= 0) (void)profiles_.SaveLightInfo(selected_, light_);
+profile::StoreResult HeadsetVoice::SaveLight() {
+  return selected_ >= 0 ? profiles_.SaveLightInfo(selected_, light_) : profile::StoreResult{};
 }
 
 }  // namespace korva::headset

@@ -29,7 +29,8 @@ class HeadsetVoice {
   const Virtual71Parameters& Parameters() const { return parameters_; }
   // The profile the changes are saved to (the combo's selection); -1 before the first selection.
   int Selected() const { return selected_; }
-  // UnappliedSetting bits of every send since construction that the headset did not take.
+  // UnappliedSetting bits of the settings whose latest send the headset did not take (a later send
+  // of the same setting that it took clears its bit; sending every setting starts afresh).
   unsigned Unapplied() const { return unapplied_; }
 
   // Loads profile `index` (when its file reads; otherwise the current values stay), sends the voice
@@ -58,13 +59,15 @@ class HeadsetVoice {
   profile::StoreResult RestoreAll();
   profile::StoreResult RecoverVoice();
 
-  // The lighting record changed on the lighting page: saved into the selected profile.
-  void SetLight(const lighting::LightingSettings& light);
+  // The lighting record changed on the lighting page: saved into the selected profile. The result
+  // of that save (ok when no profile is selected).
+  profile::StoreResult SetLight(const lighting::LightingSettings& light);
 
  private:
   void SaveVoice();
-  void SaveLight();
-  void Send(unsigned unapplied) { unapplied_ |= unapplied; }
+  profile::StoreResult SaveLight();
+  // A send of the settings `covered` (UnappliedSetting bits), of which `unapplied` were not taken.
+  void Sent(unsigned covered, unsigned unapplied) { unapplied_ = (unapplied_ & ~covered) | unapplied; }
 
   AudioLibrary& audio_;
   HeadsetProfiles& profiles_;

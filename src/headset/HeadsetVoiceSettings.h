@@ -87,6 +87,9 @@ enum UnappliedSetting : unsigned {
   kUnapplied3D = 1u << 4,
   kUnappliedEnc = 1u << 5,
 };
+inline constexpr unsigned kAllUnapplied = kUnappliedVolume | kUnappliedMic | kUnappliedSurround | kUnappliedSoundField |
+                                        kUnapplied3D | kUnappliedEnc;
+
 
 // Sends every setting, in the order the headset expects: channel volumes, master, microphone,
 // surround parameters and switch, sound field mode and switch, 3D configuration and switch, enc.

@@ -61,6 +61,8 @@ std::string_view MacroEditResult::TextId() const {
       return kTextMacroLibraryUnreadable;
     case MacroEditStatus::kFileMissing:
       return profile::kTextFileMissing;
+    case MacroEditStatus::kWriteFailed:
+      return kTextMacroWriteFailed;
     default:
       return {};
   }

@@ -27,6 +27,8 @@ inline constexpr std::string_view kTextMacroLimit = "message_text_17";     // "%
 inline constexpr std::string_view kTextNotAMacro = "message_text_macro_invalid";
 // A save that could not be written; the edits stay in the editor.
 inline constexpr std::string_view kTextMacroNotSaved = "message_text_macro_not_saved";
+// An add, delete, rename or import that could not be written; the library is as it was.
+inline constexpr std::string_view kTextMacroWriteFailed = "message_text_macro_write_failed";
 
 enum class MacroEditStatus {
   kOk,

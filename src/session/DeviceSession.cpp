@@ -81,6 +81,9 @@ void DeviceSession::Report(DeviceKind kind, const DeviceOutcome& outcome) {
 }
 
 void DeviceSession::ReadAll(DeviceKind kind) {
+  // A change still waiting for timer 2 goes out first: the read replaces the image, and the write
+  // would then send the device's old settings back in place of the user's change.
+  if (Controller(kind).DeferredWritePending()) Report(kind, Controller(kind).FlushDeferredWrite());
   const DeviceOutcome read = Controller(kind).ReadAll();
   PublishLighting();
   // The page shows the device again whatever the read found, as after an arrival.

@@ -119,8 +119,10 @@ DeviceOutcome MouseController::SaveKeys() {
   const int written = mouse::WriteMouseKeyBank(Device(), model_.image());
   // The assignments are the user's whatever the mouse did with them: the profile keeps them.
   TraceStore("key profile not saved", mouse::SaveMouseKeyProfile(model_.image(), keyStore_));
-  if (written != device::kResultOk) {
-    Trace("mouse: the key bank was not written: " + std::to_string(written));
+  // A macro block the mouse refused leaves its buttons playing macros it does not hold.
+  if (uploaded.result != device::kResultOk || written != device::kResultOk) {
+    Trace("mouse: the keys were not saved: macros " + std::to_string(uploaded.result) + ", key bank " +
+          std::to_string(written));
     return {false, kTextUploadFailed};
   }
   return cursors;

@@ -91,6 +91,7 @@ ProfileEffect ProfileLibrary::ShowLinked(StoreKind kind, int index) {
 ProfileEffect ProfileLibrary::Put(StoreKind kind, int index, profile::PayloadResult loaded) {
   ProfileEffect effect;
   effect.device = profile::LayoutOf(kind).device;
+  effect.store = kind;
   effect.result = std::move(loaded.result);
   if (!effect.result) {
     TraceFailure(kind, "not loaded", effect.result);
@@ -108,6 +109,7 @@ ProfileEffect ProfileLibrary::Put(StoreKind kind, int index, profile::PayloadRes
 ProfileEffect ProfileLibrary::Restore(StoreKind kind) {
   ProfileEffect effect;
   effect.device = profile::LayoutOf(kind).device;
+  effect.store = kind;
   DeviceOutcome outcome;
   switch (kind) {
     case StoreKind::kKeyboardLight:
@@ -144,6 +146,7 @@ ProfileEffect ProfileLibrary::Import(StoreKind kind, int index, const std::files
     TraceFailure(kind, "not imported", imported);
     ProfileEffect effect;
     effect.device = profile::LayoutOf(kind).device;
+    effect.store = kind;
     effect.result = std::move(imported);
     return effect;
   }

@@ -31,6 +31,7 @@ class DeviceSession;
 // What a profile put into effect did, for the page to show.
 struct ProfileEffect {
   DeviceKind device = DeviceKind::kKeyboard;
+  profile::StoreKind store = profile::StoreKind::kKeyboardLight;  // the library it came from
   profile::StoreResult result;      // Select, Import: the file work; not ok: nothing was put into effect
   bool applied = false;             // the device's image changed: its pages show it again
   std::optional<int> pointerSpeed;  // the desktop's pointer speed to set (1..20)

@@ -154,6 +154,34 @@ TEST_F(DeviceSessionTest, AKeyboardArrivalTakesItsImageAndItsKeyProfileFollowsTh
   EXPECT_TRUE(host.shown.empty());
 }
 
+// A full re-read (timer 11 after start, a device's own "settings changed") while a change waits for
+// timer 2: the change goes to the device first, so the read brings it back instead of the write
+// then sending the device's old settings over it.
+TEST_F(DeviceSessionTest, AReReadWhileAChangeWaitsSendsTheChangeFirst) {
+  const int id = Attach(sim::SimDeviceKind::kKeyboard, DeviceKind::kKeyboard);
+  ASSERT_GE(id, 0);
+  device::Arrival arrival;
+  arrival.kind = DeviceKind::kKeyboard;
+  Watchers().ReadDeviceOnArrival(arrival);
+  Watchers().PostArrival(arrival);
+  KeyboardController& keyboard = session->Keyboard();
+  lighting::LightingSettings light = keyboard.Image().active.Lighting();
+  light.brightness = light.brightness == 3 ? 4 : 3;
+  keyboard.SetLighting(light);
+  keyboard.MarkDeferredWrite();
+
+  session->ReadAll(DeviceKind::kKeyboard);
+
+  EXPECT_EQ(keyboard.Image().active.Lighting().brightness, light.brightness) << "the re-read undid the change";
+  EXPECT_FALSE(session->DeferredWritePending(DeviceKind::kKeyboard));
+  const sim::SimFirmware& firmware = bus.Firmware(id);
+  EXPECT_EQ(firmware.Record(firmware.ActiveProfile()), [&] {
+    auto record = firmware.Record(firmware.ActiveProfile());
+    std::copy(keyboard.Image().active.bytes.begin() + 1, keyboard.Image().active.bytes.end(), record.begin() + 1);
+    return record;
+  }()) << "the device does not hold the change";
+}
+
 // WM_KB_DEFAULTS: the keyboard's factory key block becomes "kbkeydefault.pro" in the keyboard's
 // data folder (never the read-only program folder), and the key library's restore reads it there.
 TEST_F(DeviceSessionTest, TheKeyboardsFactoryBlockBecomesTheKeyLibrarysDefault) {

@@ -189,8 +189,8 @@ void HeadsetVoicePage::Refresh() {
   ShowVoice();
 }
 
-void HeadsetVoicePage::LightingCopied(const lighting::LightingSettings& light) {
-  voice_.SetLight(light);
+profile::StoreResult HeadsetVoicePage::LightingCopied(const lighting::LightingSettings& light) {
+  return voice_.SetLight(light);
 }
 
 void HeadsetVoicePage::AddProfile() {

@@ -74,8 +74,8 @@ class HeadsetVoicePage {
   void Refresh();
 
   // Another device's same-mode copy gave the headset a new lighting record: it is saved into the
-  // selected profile's "LightInfo".
-  void LightingCopied(const lighting::LightingSettings& light);
+  // selected profile's "LightInfo". The result of that save.
+  profile::StoreResult LightingCopied(const lighting::LightingSettings& light);
 
   // Profile `index` chosen from outside the page (korvactl): the list is read anew from the library
   // with that profile selected, which is then loaded, shown and sent as a choice on the list is.

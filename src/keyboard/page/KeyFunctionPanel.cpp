@@ -59,8 +59,10 @@ bool KeyFunctionPanel::RegisterRoutes(ui::NotifyRouter& router) {
     ok &= router.Bind(itemSelect, Combo(combo), [this](const Notification&) { AssignFromPanel(); });
   if (editor_.KindOfType(key_type::kCursorMacro))
     ok &= router.Bind(itemSelect, Combo(kCursorMacroCombo), [this](const Notification&) { AssignFromPanel(); });
-  ok &= router.Bind(itemSelect, Combo(kPlaybackCombo),
-                    [this](const Notification& msg) { PlaybackChosen(ui::NotificationValue(msg)); });
+  ok &= router.Bind(itemSelect, Combo(kPlaybackCombo), [this](const Notification& msg) {
+    PlaybackChosen(ui::NotificationValue(msg));
+    AssignFromPanel();
+  });
   for (int edit : kNumberEdits)
     ok &= router.Bind(textChanged, Edit(edit), [this, edit](const Notification&) { EditChanged(edit); });
   return ok;

@@ -49,7 +49,8 @@ KeyboardKeyPage::KeyboardKeyPage(ui::SkinWindow& window, session::KeyboardContro
       panel_(window, QStringLiteral("kb"), keyboard.Editor(),
              {hooks_.armCapture, hooks_.disarmCapture,
               [this](const PanelSource& source) { return keyboard_.Editor().Assign(keyboard_.Image(), source); },
-              [this] { Refresh(); }}) {
+              // Only the labels: the capture stays armed, so the next key typed reassigns the key.
+              [this] { ShowLabels(); }}) {
   // Each key remembers its factory look and legend, which a key back on its factory function gets
   // again: the skin's short legends ("Num", "PgUp") fit a key cap where the full names do not.
   for (std::size_t n = 0; n < kKeyPictureCount; ++n) {

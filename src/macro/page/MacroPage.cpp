@@ -43,7 +43,7 @@ constexpr const char* kRecordingLocks[] = {"_Macro_list",      "_MacroName_list"
                                            "_macro_btn_cancel"};
 constexpr const char* kEventOptions[] = {"_macro_keyboard_event", "_macro_mouse_click", "_macro_mouse_roller",
                                          "_macro_mouse_move", "_macro_check_time"};
-// The pop-ups of the five buttons and the items of their press and release buttons.
+// The five buttons' rows of inserts, each with its click, press and release.
 constexpr const char* kInsertKeys[] = {"leftkey", "rightkey", "moudlekey", "forwardkey", "backkey"};
 // The move buttons with the edits holding their distances (mouse list items 10..13).
 struct MoveInsert {
@@ -111,15 +111,18 @@ bool MacroPage::RegisterRoutes(ui::NotifyRouter& router) {
   for (const char* button : kReorderButtons) ok &= onClick(button, [this, button] { Reorder(Name(button)); });
   for (int b = 0; b < static_cast<int>(std::size(kInsertKeys)); ++b) {
     const QString stem = QStringLiteral("_macro_inset_%1").arg(Latin1(kInsertKeys[b]));
-    ok &= router.Bind(click, prefix_ + stem + QStringLiteral("_btn"), [this, b](const Notification&) { ShowInsertPopup(b); });
+    // Each button's row shows its click, press and release at once (they are not a pop-up of the
+    // row's first button), so that button inserts a whole click: the press, then the release.
+    ok &= router.Bind(click, prefix_ + stem + QStringLiteral("_btn"),
+                      [this, b](const Notification&) { InsertMouseSteps({2 * b, 2 * b + 1}); });
     ok &= router.Bind(click, prefix_ + stem + QStringLiteral("down_btn"),
-                      [this, b](const Notification&) { InsertMouseStep(2 * b); });
+                      [this, b](const Notification&) { InsertMouseSteps({2 * b}); });
     ok &= router.Bind(click, prefix_ + stem + QStringLiteral("up_btn"),
-                      [this, b](const Notification&) { InsertMouseStep(2 * b + 1); });
+                      [this, b](const Notification&) { InsertMouseSteps({2 * b + 1}); });
   }
   for (int m = 0; m < static_cast<int>(std::size(kMoveInserts)); ++m) {
     ok &= router.Bind(click, prefix_ + QStringLiteral("_macro_inset_%1_btn").arg(Latin1(kMoveInserts[m].button)),
-                      [this, m](const Notification&) { InsertMouseStep(kFirstMoveItem + m); });
+                      [this, m](const Notification&) { InsertMouseSteps({kFirstMoveItem + m}); });
     const QString edit = Name(kMoveInserts[m].edit);
     ok &= router.Bind(textChanged, edit, [this, edit](const Notification&) { ClampDistanceEdit(edit); });
   }
@@ -378,25 +381,22 @@ void MacroPage::RecordMouse(std::int64_t mouseMessage) {
   Take(recorder_.Mouse(static_cast<int>(mouseMessage), hooks_.now ? hooks_.now() : 0));
 }
 
-void MacroPage::ShowInsertPopup(int button) {
-  for (const char* key : kInsertKeys)
-    window_.FindControl(prefix_ + QStringLiteral("_macro_inset_%1_tab").arg(Latin1(key))).SetVisible(false);
-  if (button < 0 || button >= static_cast<int>(std::size(kInsertKeys))) return;
-  window_.FindControl(prefix_ + QStringLiteral("_macro_inset_%1_tab").arg(Latin1(kInsertKeys[button]))).SetVisible(true);
-}
-
-void MacroPage::InsertMouseStep(int item) {
+void MacroPage::InsertMouseSteps(std::initializer_list<int> items) {
   if (SelectedMacro() < 0) return;
-  std::uint32_t distance = 0;
-  if (item >= kFirstMoveItem && item < kMouseListSize)
-    distance = ClampTyped(Number(Find(kMoveInserts[item - kFirstMoveItem].edit).Text()), kMaxMoveDistance);
-  const std::optional<MacroAction> step = InsertedMouseStep(item, distance);
-  if (!step) return;
   std::vector<MacroAction> steps = Steps();
-  const int selected = Find("_Macro_list").CurSel();
-  const std::size_t at = steps.empty() ? 0 : static_cast<std::size_t>(std::max(selected, 0)) + 1;
-  steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(std::min(at, steps.size())), *step);
-  ShowSteps(steps, selected);
+  int selected = Find("_Macro_list").CurSel();
+  for (const int item : items) {
+    std::uint32_t distance = 0;
+    if (item >= kFirstMoveItem && item < kMouseListSize)
+      distance = ClampTyped(Number(Find(kMoveInserts[item - kFirstMoveItem].edit).Text()), kMaxMoveDistance);
+    const std::optional<MacroAction> step = InsertedMouseStep(item, distance);
+    if (!step) return;
+    const std::size_t at = steps.empty() ? 0 : static_cast<std::size_t>(std::max(selected, 0)) + 1;
+    steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(std::min(at, steps.size())), *step);
+    // The next step of the same insertion goes after this one.
+    if (items.size() > 1) selected = static_cast<int>(std::min(at, steps.size() - 1));
+  }
+  ShowSteps(steps, Find("_Macro_list").CurSel());
   SetUnsaved(true);
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -76,8 +77,8 @@ class MacroPage {
   void RecordKey(std::int64_t keyMessage, int virtualKey, std::uint32_t lowLevelFlags);
   // A mouse message of the recording hook.
   void RecordMouse(std::int64_t mouseMessage);
-  void ShowInsertPopup(int button);
-  void InsertMouseStep(int item);
+  // Inserts the steps of mouse list items `items` after the selected step, in this order.
+  void InsertMouseSteps(std::initializer_list<int> items);
   void ShowStep(int row);
   void EditKeyItem(int item);
   void EditMouseItem(int item);

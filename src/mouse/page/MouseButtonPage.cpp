@@ -60,8 +60,16 @@ bool MouseButtonPage::RegisterRoutes(ui::NotifyRouter& router) {
 }
 
 void MouseButtonPage::RefreshLabels() {
-  const MouseKeyBank* bank = ActiveKeyBank(mouse_.Model().image());
+  const MouseImage& image = mouse_.Model().image();
+  const MouseKeyBank* bank = ActiveKeyBank(image);
   if (bank == nullptr) return;
+  ShowBankLabels(static_cast<std::size_t>(bank - image.banks.data()));
+}
+
+void MouseButtonPage::ShowBankLabels(std::size_t bankIndex) {
+  const MouseImage& image = mouse_.Model().image();
+  if (bankIndex >= image.banks.size()) return;
+  const MouseKeyBank* bank = &image.banks[bankIndex];
   const auto labels = ButtonLabels(*bank, hooks_.macroNames);
   for (std::size_t i = 0; i < kMouseButtonCount; ++i) {
     if (!labels[i]) continue;

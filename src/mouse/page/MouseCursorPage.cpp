@@ -121,6 +121,7 @@ void MouseCursorPage::SelectGun(int gun) {
 void MouseCursorPage::SelectBullet(int bullet) {
   if (bullet < 0 || bullet >= kBulletCount) return;
   bullet_ = bullet;
+  current_ = bullet;
   Control option = Find(Member(kBulletFamily, bullet));
   if (!option.IsSelected()) option.Select(true);
   ShowBullet(bullet);
@@ -139,8 +140,8 @@ void MouseCursorPage::ClickBullet(int bullet) {
 }
 
 void MouseCursorPage::StepBullet(int step) {
-  if (!bullet_) return;
-  const int next = *bullet_ + step;
+  // The shot shown stays the current one while its editor is closed: stepping opens its neighbour.
+  const int next = current_ + step;
   if (next < 0 || next >= kBulletCount) return;
   SelectBullet(next);
 }

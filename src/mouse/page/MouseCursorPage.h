@@ -75,6 +75,7 @@ class MouseCursorPage {
   Hooks hooks_;
   int gun_ = 0;
   std::optional<int> bullet_;  // the shot in the editor; none while the editor is closed
+  int current_ = 0;            // the shot last chosen: prev and next step from it, open or closed
 };
 
 }  // namespace korva::mouse

@@ -165,8 +165,10 @@ TEST_F(MouseCursorPageTest, StepsStopAtTheEndsAndASecondClickClosesTheEditor) {
   EXPECT_FALSE(Find(QStringLiteral("cursor_edit_layout")).IsEnabled());
   Type(QStringLiteral("ms_cursor_delay_eidt"), QStringLiteral("50"));
   EXPECT_EQ(Bytes(GunFile(0)), before) << "no shot open: nothing stored";
+  // The arrows step on from the shot last shown: its neighbour opens.
   Click(QStringLiteral("bullet_selected_next"));
-  EXPECT_FALSE(page->Bullet());
+  EXPECT_EQ(page->Bullet(), 1);
+  EXPECT_TRUE(Find(QStringLiteral("cursor_edit_layout")).IsEnabled());
 
   Click(QStringLiteral("ms_bullet_op_3"));
   EXPECT_EQ(page->Bullet(), 3);

@@ -1,0 +1,53 @@
+// Journeys through the mouse's cursor-macro page: shots stepped through with the arrows, edited,
+// saved to the mouse and found again after a restart.
+
+#include "Journey.h"
+#include "sim/SimFirmware.h"
+
+namespace korva::journey {
+namespace {
+
+using CursorJourney = Journey;
+
+// The arrows step from the shot last shown, also after its editor was closed by a click on it.
+TEST_F(CursorJourney, TheArrowsStepOnAfterTheEditorWasClosed) {
+  ASSERT_TRUE(Start());
+  Click("ms_tab");
+  Click("ms_cursor_Op_tab");
+  Click("ms_bullet_op_3");
+  EXPECT_EQ(Find("bullet_select_index").Text(), QStringLiteral("4"));
+  Click("ms_bullet_op_3");  // the shot in the editor: the editor closes
+  EXPECT_FALSE(Find("cursor_edit_layout").IsEnabled());
+
+  Click("bullet_selected_next");
+  EXPECT_EQ(Find("bullet_select_index").Text(), QStringLiteral("5"));
+  EXPECT_TRUE(Find("cursor_edit_layout").IsEnabled());
+  EXPECT_TRUE(Find("ms_bullet_op_4").IsSelected());
+  Click("bullet_selected_prev");
+  Click("bullet_selected_prev");
+  EXPECT_EQ(Find("bullet_select_index").Text(), QStringLiteral("3"));
+}
+
+// A shot's delay typed and saved reaches the mouse's cursor-macro memory and is shown again after
+// a restart.
+TEST_F(CursorJourney, AnEditedShotIsOnTheMouseAndBackAfterARestart) {
+  ASSERT_TRUE(Start());
+  Click("ms_tab");
+  Click("ms_cursor_Op_tab");
+  Click("ms_bullet_op_2");
+  const std::vector<std::uint8_t> before = Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory();
+  Type("ms_cursor_delay_eidt", QStringLiteral("120"));
+  Click("ms_bulletdate_save_btn");
+  EXPECT_TRUE(WaitFor([&] { return Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory() != before; }))
+      << "the save sent nothing the mouse stored";
+
+  ASSERT_TRUE(Restart());
+  Click("ms_tab");
+  Click("ms_cursor_Op_tab");
+  Click("ms_bullet_op_2");
+  EXPECT_EQ(Find("ms_cursor_delay_eidt").Text(), QStringLiteral("120"));
+  EXPECT_NE(Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory(), before);
+}
+
+}  // namespace
+}  // namespace korva::journey
