@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -18,6 +22,8 @@
 #include "session/DeviceSession.h"
 #include "session/KeyboardController.h"
 #include "session/MouseController.h"
+#include "session/MousepadController.h"
+#include "mousepad/MousepadImage.h"
 #include "sim/SimBus.h"
 #include "sim/SimFirmware.h"
 #include "sim/headset/SimulatedHeadsetChip.h"
@@ -134,6 +140,22 @@ sim::SimFirmware& Journey::Firmware(sim::SimDeviceKind kind) { return Bus().Firm
 
 ui::Control Journey::Find(const QString& name) { return Window().FindControl(name); }
 
+namespace {
+
+// Where a click takes effect: a check box or an option reacts on its box and its text only, which
+// may end well before the middle of a control stretched across its row.
+QPoint ClickPoint(const QWidget& widget) {
+  QStyleOption option;
+  option.initFrom(&widget);
+  if (qobject_cast<const QCheckBox*>(&widget))
+    return widget.style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, &widget).center();
+  if (qobject_cast<const QRadioButton*>(&widget))
+    return widget.style()->subElementRect(QStyle::SE_RadioButtonClickRect, &option, &widget).center();
+  return widget.rect().center();
+}
+
+}  // namespace
+
 void Journey::Click(const char* name) { Click(QString::fromLatin1(name)); }
 
 void Journey::Click(const QString& name) {
@@ -141,7 +163,7 @@ void Journey::Click(const QString& name) {
   ASSERT_NE(widget, nullptr) << "no control " << name.toStdString();
   ASSERT_TRUE(widget->isVisible()) << name.toStdString() << " is not on screen: the user cannot click it";
   ASSERT_TRUE(widget->isEnabled()) << name.toStdString() << " is disabled: the click does nothing";
-  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  QTest::mouseClick(widget, Qt::LeftButton, {}, ClickPoint(*widget));
   Settle();
 }
 
@@ -161,7 +183,7 @@ void Journey::ClickInPopup(const char* name) {
     QWidget* widget = window->FindControl(QString::fromLatin1(name)).Widget();
     if (!widget) continue;
     ASSERT_TRUE(widget->isVisible() && widget->isEnabled()) << name << " cannot be clicked";
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QTest::mouseClick(widget, Qt::LeftButton, {}, ClickPoint(*widget));
     Settle();
     return;
   }
@@ -239,6 +261,25 @@ ctl::CtlAnswer Journey::Korvactl(std::vector<std::string> arguments) {
   const ctl::Forwarded forwarded = answer.get();
   EXPECT_EQ(forwarded.status, ctl::ForwardStatus::kAnswered) << "the running program did not answer";
   return forwarded.answer;
+}
+
+std::vector<std::uint8_t> Journey::HeldSettings(sim::SimDeviceKind kind) {
+  const auto fromByte1 = [](const auto& bytes) { return std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end()); };
+  switch (kind) {
+    case sim::SimDeviceKind::kMouse:
+      return fromByte1(Session().Mouse().Model().image().active.bytes);
+    case sim::SimDeviceKind::kMousepad:
+      return fromByte1(Session().Mousepad().Image().active.bytes);
+    default:
+      return fromByte1(Session().Keyboard().Image().active.bytes);
+  }
+}
+
+std::vector<std::uint8_t> Journey::StoredSettings(sim::SimDeviceKind kind) {
+  const sim::SimFirmware& firmware = Firmware(kind);
+  const auto record = firmware.Record(firmware.ActiveProfile());
+  const std::size_t size = HeldSettings(kind).size();
+  return {record.begin() + 1, record.begin() + 1 + static_cast<std::ptrdiff_t>(size)};
 }
 
 QString Journey::Text(const char* id) { return Window().GetSkin().Text(QString::fromLatin1(id)); }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,10 @@ class Journey : public ::testing::Test {
   bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
   // Waits until no device has a settings write waiting (timer 2 has sent every deferred write).
   bool WritesSettled();
+  // The active settings (active profile number aside) as the program holds them for the keyboard,
+  // mouse or mousepad, and as the device stores them (its active profile's record from byte 1).
+  std::vector<std::uint8_t> HeldSettings(sim::SimDeviceKind kind);
+  std::vector<std::uint8_t> StoredSettings(sim::SimDeviceKind kind);
   // The text of text id `id` in the window's current language.
   QString Text(const char* id);
   // korvactl run beside the program with `arguments`: its request goes to the running window,

@@ -34,21 +34,8 @@ constexpr RestoreRow kRestoreRows[] = {
 
 class RestoreJourney : public Journey, public ::testing::WithParamInterface<RestoreRow> {
  protected:
-  // The active settings as the program holds them (byte 0, the active profile, aside).
-  std::vector<std::uint8_t> HeldSettings() {
-    if (GetParam().device == sim::SimDeviceKind::kKeyboard) {
-      const auto& bytes = Session().Keyboard().Image().active.bytes;
-      return {bytes.begin() + 1, bytes.end()};
-    }
-    const auto& bytes = Session().Mouse().Model().image().active.bytes;
-    return {bytes.begin() + 1, bytes.end()};
-  }
-  // The same bytes as the device stores them: its active profile's record from byte 1.
-  std::vector<std::uint8_t> StoredSettings() {
-    const sim::SimFirmware& firmware = Firmware(GetParam().device);
-    const auto record = firmware.Record(firmware.ActiveProfile());
-    return {record.begin() + 1, record.begin() + 1 + static_cast<std::ptrdiff_t>(HeldSettings().size())};
-  }
+  std::vector<std::uint8_t> HeldSettings() { return Journey::HeldSettings(GetParam().device); }
+  std::vector<std::uint8_t> StoredSettings() { return Journey::StoredSettings(GetParam().device); }
 };
 
 TEST_P(RestoreJourney, TheRestoredLightingIsWhatTheDeviceStores) {

@@ -1,0 +1,122 @@
+// Journeys through the profile panel of every store: a profile added, renamed, exported, copied,
+// deleted, chosen and imported with the panel's buttons; what is chosen is on the device, and the
+// list is the same after a restart. One table row per store.
+
+#include <QFile>
+#include <filesystem>
+
+#include "Journey.h"
+#include "keyboard/KeyboardImage.h"
+#include "mouse/MouseImage.h"
+#include "session/DeviceSession.h"
+#include "session/KeyboardController.h"
+#include "session/MouseController.h"
+#include "sim/SimFirmware.h"
+
+namespace korva::journey {
+namespace {
+
+struct StoreRow {
+  const char* name;
+  const char* deviceTab;
+  const char* subTab;  // the page that shows the store's panel (none on the mousepad)
+  const char* device;  // "kb", "ms", "mp"
+  const char* kind;    // "deng" (light) or "key"
+  const char* extension;
+  sim::SimDeviceKind sim;
+};
+constexpr StoreRow kStores[] = {
+    {"keyboard_light", "kb_tab", "kb_deng_Op_tab", "kb", "deng", "led", sim::SimDeviceKind::kKeyboard},
+    {"keyboard_key", "kb_tab", "kb_key_Op_tab", "kb", "key", "pro", sim::SimDeviceKind::kKeyboard},
+    {"mouse_light", "ms_tab", "ms_deng_Op_tab", "ms", "deng", "led", sim::SimDeviceKind::kMouse},
+    {"mouse_key", "ms_tab", "ms_key_Op_tab", "ms", "key", "pro", sim::SimDeviceKind::kMouse},
+    {"mousepad_light", "mp_tab", nullptr, "mp", "deng", "led", sim::SimDeviceKind::kMousepad},
+};
+
+void PrintTo(const StoreRow& row, std::ostream* out) { *out << row.name; }
+
+class ProfileJourney : public Journey, public ::testing::WithParamInterface<StoreRow> {
+ protected:
+  // "<device>_<kind><stem>", "<device>_pro_<kind><stem>" and "<device><stem>" names of the panel.
+  QString Own(const char* stem) const {
+    return QStringLiteral("%1_%2%3").arg(QLatin1String(GetParam().device), QLatin1String(GetParam().kind),
+                                         QLatin1String(stem));
+  }
+  QString Button(const char* stem) const {
+    return QStringLiteral("%1_pro_%2%3").arg(QLatin1String(GetParam().device), QLatin1String(GetParam().kind),
+                                             QLatin1String(stem));
+  }
+  ui::Control Combo() { return Find(Own("_profile_combo")); }
+  void OpenPanel() {
+    Click(GetParam().deviceTab);
+    if (GetParam().subTab) Click(GetParam().subTab);
+    Click(QString::fromLatin1(GetParam().device) + QStringLiteral("_profile_fun_spread_btn"));
+  }
+  void ChooseProfile(int index) { Choose(Own("_profile_combo").toLatin1().constData(), index); }
+  // What the chosen profile put into the program is what the device holds.
+  void ExpectDeviceHoldsTheProfile() {
+    ASSERT_TRUE(WritesSettled());
+    if (QLatin1String(GetParam().kind) == QLatin1String("deng")) {
+      EXPECT_EQ(StoredSettings(GetParam().sim), HeldSettings(GetParam().sim));
+      return;
+    }
+    const auto onDevice = Firmware(GetParam().sim).Bank(0);
+    if (GetParam().sim == sim::SimDeviceKind::kKeyboard) {
+      const auto& bank = Session().Keyboard().Image().banks[0];
+      const std::size_t sent = 3 * Session().Keyboard().Image().KeyCount();
+      EXPECT_TRUE(std::equal(bank.begin(), bank.begin() + static_cast<std::ptrdiff_t>(sent), onDevice.begin()));
+    } else {
+      EXPECT_EQ(Session().Mouse().Model().image().banks[0].bytes, onDevice);
+    }
+  }
+};
+
+TEST_P(ProfileJourney, ThePanelsButtonsWorkOnTheListTheDeviceAndAfterARestart) {
+  ASSERT_TRUE(Start());
+  OpenPanel();
+  ASSERT_EQ(Combo().ItemCount(), 1);
+
+  Click(Button("_add_btn"));
+  ASSERT_EQ(Combo().ItemCount(), 2);
+  EXPECT_EQ(Combo().CurSel(), 1);
+  ExpectDeviceHoldsTheProfile();
+
+  // The rename row shows after a switch of sub-page; otherwise its pencil button opens it.
+  if (!Find(Own("_profile_edit")).IsVisible()) Click(Button("_edit_btn"));
+  Type(Own("_profile_name_edit").toLatin1().constData(), QStringLiteral("FPS"));
+  Click(Own("_profile_edit_save_btn"));
+  EXPECT_EQ(Combo().ItemText(1), QStringLiteral("FPS"));
+
+  const QString exported = QString::fromStdString((DataFolder().parent_path() / "exported.").string()) +
+                           QLatin1String(GetParam().extension);
+  chosenFile = exported;
+  Click(Button("_export_btn"));
+  EXPECT_TRUE(QFile::exists(exported));
+
+  Click(Button("_copy_btn"));
+  ASSERT_EQ(Combo().ItemCount(), 3);
+  EXPECT_EQ(Combo().CurSel(), 2);
+  Click(Button("_sub_btn"));
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_12")}) << "the delete is not confirmed first";
+  ASSERT_EQ(Combo().ItemCount(), 2);
+
+  ChooseProfile(0);
+  ExpectDeviceHoldsTheProfile();
+  boxes.clear();
+  Click(Button("_import_btn"));
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(' ')).toStdString();
+  ExpectDeviceHoldsTheProfile();
+
+  ASSERT_TRUE(Restart());
+  OpenPanel();
+  ASSERT_EQ(Combo().ItemCount(), 2);
+  EXPECT_EQ(Combo().ItemText(1), QStringLiteral("FPS"));
+  ChooseProfile(1);
+  ExpectDeviceHoldsTheProfile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ProfileJourney, ::testing::ValuesIn(kStores),
+                         [](const ::testing::TestParamInfo<StoreRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korva::journey
