@@ -1,6 +1,8 @@
 // Journeys through the mouse's cursor-macro page: shots stepped through with the arrows, edited,
 // saved to the mouse and found again after a restart.
 
+#include <filesystem>
+
 #include "Journey.h"
 #include "sim/SimFirmware.h"
 
@@ -47,6 +49,43 @@ TEST_F(CursorJourney, AnEditedShotIsOnTheMouseAndBackAfterARestart) {
   Click("ms_bullet_op_2");
   EXPECT_EQ(Find("ms_cursor_delay_eidt").Text(), QStringLiteral("120"));
   EXPECT_NE(Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory(), before);
+}
+
+}  // namespace
+}  // namespace korva::journey
+
+namespace korva::journey {
+namespace {
+
+using CursorImportJourney = Journey;
+
+// A pattern exported and imported into another pattern brings its shots there; after a restart
+// the other pattern still has them.
+TEST_F(CursorImportJourney, AnExportedPatternImportedIntoAnotherBringsItsShots) {
+  ASSERT_TRUE(Start());
+  Click("ms_tab");
+  Click("ms_cursor_Op_tab");
+  Click("ms_bullet_op_1");
+  Type("ms_cursor_delay_eidt", QStringLiteral("80"));
+  chosenFile = QString::fromStdString((DataFolder().parent_path() / "pattern.cur").string());
+  Click("ms_bulletdate_export_btn");
+  ASSERT_TRUE(std::filesystem::is_regular_file(chosenFile.toStdString()));
+
+  Click("ms_gun_op_2");
+  Click("ms_bullet_op_1");
+  ASSERT_NE(Find("ms_cursor_delay_eidt").Text(), QStringLiteral("80"));
+  boxes.clear();
+  Click("ms_bulletdate_import_btn");
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(' ')).toStdString();
+  Click("ms_bullet_op_1");
+  EXPECT_EQ(Find("ms_cursor_delay_eidt").Text(), QStringLiteral("80"));
+
+  ASSERT_TRUE(Restart());
+  Click("ms_tab");
+  Click("ms_cursor_Op_tab");
+  Click("ms_gun_op_2");
+  Click("ms_bullet_op_1");
+  EXPECT_EQ(Find("ms_cursor_delay_eidt").Text(), QStringLiteral("80"));
 }
 
 }  // namespace

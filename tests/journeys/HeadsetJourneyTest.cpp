@@ -59,3 +59,63 @@ TEST_F(HeadsetJourney, KorvactlReportsAHeadsetLightingTheProfileCouldNotKeep) {
 
 }  // namespace
 }  // namespace korva::journey
+
+namespace korva::journey {
+namespace {
+
+using HeadsetVoiceJourney = Journey;
+
+// Volumes, the microphone, virtual 7.1 and a scene set on the voice page reach the headset and
+// are kept in the selected headset profile: after a restart the headset gets them again.
+TEST_F(HeadsetVoiceJourney, TheVoiceSettingsReachTheHeadsetAndComeBackAfterARestart) {
+  ASSERT_TRUE(Start());
+  Click("hs_tab");
+  Click("hs_voice_Op_tab");
+  // Virtual 7.1 is kept with the next change that saves the voice settings.
+  const bool surround = !Find("hs_virtual_check").IsSelected();
+  Click("hs_virtual_check");
+  const int master = Find("hs_master_slider").Value() == 40 ? 41 : 40;
+  Slide("hs_master_slider", master);
+  const int mic = Find("hs_mic_vol_slider").Value() == 30 ? 31 : 30;
+  Slide("hs_mic_vol_slider", mic);
+  Click("hs_scenes_btn_2");
+  EXPECT_TRUE(Find("hs_scenes_btn_2").IsSelected());
+  const sim::SimHeadsetAudioState state = Headset().AudioState();
+  EXPECT_EQ(state.masterVolume, master);
+  EXPECT_EQ(state.micVolume, mic);
+  EXPECT_EQ(state.virtual71On, surround);
+
+  ASSERT_TRUE(Restart());
+  EXPECT_TRUE(WaitFor([&] { return Headset().AudioState().masterVolume == master; }))
+      << "the new run did not send the kept volume";
+  EXPECT_EQ(Headset().AudioState().micVolume, mic);
+  EXPECT_EQ(Headset().AudioState().virtual71On, surround);
+  Click("hs_tab");
+  Click("hs_voice_Op_tab");
+  EXPECT_EQ(Find("hs_master_slider").Value(), master);
+  EXPECT_EQ(Find("hs_virtual_check").IsSelected(), surround);
+  EXPECT_TRUE(Find("hs_scenes_btn_2").IsSelected());
+}
+
+// A headset profile added and renamed on the voice page is listed again after a restart.
+TEST_F(HeadsetVoiceJourney, AnAddedAndRenamedProfileIsListedAfterARestart) {
+  ASSERT_TRUE(Start());
+  Click("hs_tab");
+  Click("hs_voice_Op_tab");
+  const int count = Find("head_device_profile_combo").ItemCount();
+  Click("hs_pro_voice_add_btn");
+  ASSERT_EQ(Find("head_device_profile_combo").ItemCount(), count + 1);
+  Type("hs_voice_profile_name_edit", QStringLiteral("Quiet"));
+  Click("hs_voice_profile_edit_save_btn");
+  EXPECT_EQ(Find("head_device_profile_combo").ItemText(count), QStringLiteral("Quiet"));
+
+  ASSERT_TRUE(Restart());
+  Click("hs_tab");
+  Click("hs_voice_Op_tab");
+  ASSERT_EQ(Find("head_device_profile_combo").ItemCount(), count + 1);
+  EXPECT_EQ(Find("head_device_profile_combo").ItemText(count), QStringLiteral("Quiet"));
+  EXPECT_EQ(Find("head_device_profile_combo").CurSel(), count) << "the selection was not kept";
+}
+
+}  // namespace
+}  // namespace korva::journey

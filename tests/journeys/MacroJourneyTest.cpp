@@ -120,6 +120,50 @@ TEST_P(MacroJourney, AFailedWriteIsReportedAndChangesNothing) {
   EXPECT_EQ(macro::LoadMacroIndex(Library()).value(), std::vector<std::string>{first.toStdString()});
 }
 
+// Keys typed while recording become the macro's steps; a step moved down and another deleted, the
+// macro renamed, all after a restart as left; then the macro deleted (after a confirmation).
+TEST_P(MacroJourney, ARecordedMacroIsEditedRenamedAndDeleted) {
+  ASSERT_TRUE(Start());
+  OpenPage();
+  ClickOn("_macro_btn_name_add");
+  if (Control("_macro_mouse_click").IsSelected()) ClickOn("_macro_mouse_click");  // keys only
+  ClickOn("_macro_btn_redio");
+  PressKey(Qt::Key_A);
+  PressKey(Qt::Key_B);
+  ClickOn("_macro_btn_redio");
+  ASSERT_EQ(Control("_Macro_list").ItemCount(), 4) << "A and B, each pressed and released";
+  Choose(Name("_Macro_list").toLatin1().constData(), 0);
+  ClickOn("_macro_btn_down");  // A's press after A's release
+  Choose(Name("_Macro_list").toLatin1().constData(), 3);
+  ClickOn("_macro_btn_delete");  // B's release
+  ClickOn("_macro_btn_save");
+  const std::string name = Control("_MacroName_list").ItemText(0).toStdString();
+  const std::vector<macro::MacroAction> steps = SavedSteps(name);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].code, steps[1].code) << "A's release and press";
+  EXPECT_EQ(steps[0].down, 0);
+  EXPECT_NE(steps[1].down, 0);
+  EXPECT_NE(steps[2].code, steps[0].code) << "B's press";
+
+  Type(Name("_macro_edit_macroname").toLatin1().constData(), QStringLiteral("Reload"));
+  ClickOn("_macro_btn_savemacroname");
+  EXPECT_EQ(Control("_MacroName_list").ItemText(0), QStringLiteral("Reload"));
+
+  ASSERT_TRUE(Restart());
+  OpenPage();
+  ASSERT_EQ(Control("_MacroName_list").ItemCount(), 1);
+  EXPECT_EQ(Control("_MacroName_list").ItemText(0), QStringLiteral("Reload"));
+  Choose(Name("_MacroName_list").toLatin1().constData(), 0);
+  EXPECT_EQ(Control("_Macro_list").ItemCount(), 3);
+  EXPECT_EQ(SavedSteps("Reload").size(), 3u);
+
+  boxes.clear();
+  ClickOn("_macro_btn_name_sub");
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_4")}) << "the delete is not confirmed first";
+  EXPECT_EQ(Control("_MacroName_list").ItemCount(), 0);
+  EXPECT_TRUE(macro::LoadMacroIndex(Library()).value().empty());
+}
+
 void PrintTo(const MacroPageRow& row, std::ostream* out) { *out << row.name; }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MacroJourney, ::testing::ValuesIn(kMacroPages),

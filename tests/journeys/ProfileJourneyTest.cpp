@@ -3,6 +3,7 @@
 // list is the same after a restart. One table row per store.
 
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 
 #include "Journey.h"
@@ -113,6 +114,41 @@ TEST_P(ProfileJourney, ThePanelsButtonsWorkOnTheListTheDeviceAndAfterARestart) {
   EXPECT_EQ(Combo().ItemText(1), QStringLiteral("FPS"));
   ChooseProfile(1);
   ExpectDeviceHoldsTheProfile();
+}
+
+// A full disk: adding, renaming and copying are refused with the store's message and the list and
+// its files stay as they were.
+TEST_P(ProfileJourney, AFullDiskRefusesTheChangeAndKeepsTheList) {
+  ASSERT_TRUE(Start());
+  OpenPanel();
+  const QString first = Combo().ItemText(0);
+  const std::filesystem::path folder = DataFolder() / GetParam().device;
+  const auto listing = [&folder] {
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.is_regular_file()) files.emplace_back(entry.path().filename().string(), entry.file_size());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = listing();
+  const QStringList refused{QStringLiteral("message_text_profile_write_failed")};
+  {
+    DiskFull full;
+    boxes.clear();
+    Click(Button("_add_btn"));
+    EXPECT_EQ(boxes, refused) << "add";
+    boxes.clear();
+    Click(Button("_copy_btn"));
+    EXPECT_EQ(boxes, refused) << "copy";
+    if (!Find(Own("_profile_edit")).IsVisible()) Click(Button("_edit_btn"));
+    Type(Own("_profile_name_edit").toLatin1().constData(), QStringLiteral("FPS"));
+    boxes.clear();
+    Click(Own("_profile_edit_save_btn"));
+    EXPECT_EQ(boxes, refused) << "rename";
+  }
+  EXPECT_EQ(Combo().ItemCount(), 1);
+  EXPECT_EQ(Combo().ItemText(0), first);
+  EXPECT_EQ(listing(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ProfileJourney, ::testing::ValuesIn(kStores),
