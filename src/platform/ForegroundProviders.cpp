@@ -73,21 +73,30 @@ ForegroundProvider X11Provider() {
 }
 
 ForegroundProvider Choose() {
-  const QString forced = qEnvironmentVariable("KORVA_FOREGROUND").toLower();
-  if (forced == QLatin1String("x11")) return X11Provider();
-  if (forced == QLatin1String("dbus")) return DBusProvider();
-  if (forced == QLatin1String("none")) return {};
-  const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-                       qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-  if (wayland) {
-    if (ForegroundProvider dbus = DBusProvider(); dbus.probe) return dbus;
-    return X11Provider();
+  for (ForegroundKind kind : ForegroundProviderOrder(ForegroundSession::FromEnvironment())) {
+    ForegroundProvider provider = kind == ForegroundKind::kX11 ? X11Provider() : DBusProvider();
+    if (provider.probe) return provider;
   }
-  if (ForegroundProvider x11 = X11Provider(); x11.probe) return x11;
-  return DBusProvider();
+  return {};
 }
 
 }  // namespace
+
+ForegroundSession ForegroundSession::FromEnvironment() {
+  return {qEnvironmentVariable("KORVA_FOREGROUND").toLower(),
+          qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+              qEnvironmentVariableIsSet("WAYLAND_DISPLAY")};
+}
+
+std::vector<ForegroundKind> ForegroundProviderOrder(const ForegroundSession& session) {
+  using enum ForegroundKind;
+  if (session.forced == QLatin1String("x11")) return {kX11};
+  if (session.forced == QLatin1String("dbus")) return {kDBus};
+  if (session.forced == QLatin1String("none")) return {};
+  // On Wayland the X11 display shows only XWayland's windows: the desktop's helpers come first.
+  if (session.wayland) return {kDBus, kX11};
+  return {kX11, kDBus};
+}
 
 ForegroundProvider ChooseForegroundProvider() {
   ForegroundProvider provider = Choose();

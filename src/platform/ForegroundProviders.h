@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/ForegroundApplication.h"
 
@@ -68,6 +69,19 @@ struct ForegroundProvider {
   std::unique_ptr<ForegroundApplicationProbe> probe;  // null: no provider
   QString name;                                       // "x11", "dbus" or "none", for the trace
 };
+
+enum class ForegroundKind { kX11, kDBus };
+
+// What the choice looks at: KORVA_FOREGROUND (lower case, empty when unset) and whether the
+// session is a Wayland one (XDG_SESSION_TYPE is "wayland" or WAYLAND_DISPLAY is set).
+struct ForegroundSession {
+  QString forced;
+  bool wayland = false;
+  static ForegroundSession FromEnvironment();
+};
+
+// The providers to try for `session`, in order; the first that is there is taken.
+std::vector<ForegroundKind> ForegroundProviderOrder(const ForegroundSession& session);
 
 // The provider of this session (see above); the trace names the one chosen.
 ForegroundProvider ChooseForegroundProvider();

@@ -82,3 +82,65 @@ TEST(DBusForegroundApplication, NoBusNoProvider) {
 
 }  // namespace
 }  // namespace korva::platform
+
+namespace korva::platform {
+namespace {
+
+// Which provider a session tries first: the X11 display on X11, the desktop helpers' D-Bus
+// interface on Wayland (where the X11 display sees only XWayland's windows), or what
+// KORVA_FOREGROUND forces.
+TEST(ForegroundProviderChoice, EachSessionTriesItsProvidersInItsOrder) {
+  using enum ForegroundKind;
+  struct Row {
+    const char* what;
+    ForegroundSession session;
+    std::vector<ForegroundKind> order;
+  };
+  const Row rows[] = {
+      {"X11 session", {QString(), false}, {kX11, kDBus}},
+      {"Wayland session (GNOME, KDE, sway)", {QString(), true}, {kDBus, kX11}},
+      {"forced x11 on Wayland", {QStringLiteral("x11"), true}, {kX11}},
+      {"forced dbus on X11", {QStringLiteral("dbus"), false}, {kDBus}},
+      {"forced none", {QStringLiteral("none"), false}, {}},
+      {"an unknown forced value is ignored", {QStringLiteral("sway"), true}, {kDBus, kX11}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ForegroundProviderOrder(row.session), row.order) << row.what;
+}
+
+TEST(ForegroundProviderChoice, TheSessionIsReadFromTheEnvironment) {
+  struct Row {
+    const char* what;
+    const char* sessionType;     // XDG_SESSION_TYPE, null: unset
+    const char* waylandDisplay;  // WAYLAND_DISPLAY, null: unset
+    const char* forced;          // KORVA_FOREGROUND, null: unset
+    bool wayland;
+    const char* expectedForced;
+  };
+  const Row rows[] = {
+      {"plain X11", "x11", nullptr, nullptr, false, ""},
+      {"Wayland by session type", "wayland", nullptr, nullptr, true, ""},
+      {"Wayland by its display alone", nullptr, "wayland-0", nullptr, true, ""},
+      {"forced, any letter case", "x11", nullptr, "DBus", false, "dbus"},
+  };
+  const auto set = [](const char* name, const char* value) {
+    if (value)
+      qputenv(name, value);
+    else
+      qunsetenv(name);
+  };
+  const QByteArray saved[] = {qgetenv("XDG_SESSION_TYPE"), qgetenv("WAYLAND_DISPLAY"), qgetenv("KORVA_FOREGROUND")};
+  for (const Row& row : rows) {
+    set("XDG_SESSION_TYPE", row.sessionType);
+    set("WAYLAND_DISPLAY", row.waylandDisplay);
+    set("KORVA_FOREGROUND", row.forced);
+    const ForegroundSession session = ForegroundSession::FromEnvironment();
+    EXPECT_EQ(session.wayland, row.wayland) << row.what;
+    EXPECT_EQ(session.forced, QString::fromLatin1(row.expectedForced)) << row.what;
+  }
+  set("XDG_SESSION_TYPE", saved[0].isEmpty() ? nullptr : saved[0].constData());
+  set("WAYLAND_DISPLAY", saved[1].isEmpty() ? nullptr : saved[1].constData());
+  set("KORVA_FOREGROUND", saved[2].isEmpty() ? nullptr : saved[2].constData());
+}
+
+}  // namespace
+}  // namespace korva::platform
