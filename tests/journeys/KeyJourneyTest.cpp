@@ -85,12 +85,17 @@ TEST_P(KeyJourney, TheChosenPlaybackModeIsStoredWithTheMacro) {
   Click(GetParam().deviceTab);
   Click(GetParam().macroTab);
   ClickPrefixed("_macro_btn_name_add");
+  ClickPrefixed("_macro_btn_shubiao");
+  ClickPrefixed("_macro_inset_leftkey_btn");
+  ClickPrefixed("_macro_btn_save");
   OpenKey();
   ChoosePrefixed("_key_fct_combo", GetParam().macroKind);
   ChoosePrefixed("_key_fct_combo_23", 0);
   ChoosePrefixed("_key_fct_combo_24", 2);
+  const std::vector<std::uint8_t> macrosBefore = Firmware(GetParam().device).MacroMemory();
   ClickPrefixed("_key_butt_prosave");
   EXPECT_EQ(EntryOnDevice(), (std::array<std::uint8_t, 3>{0x70, 0x00, 0x02}));
+  EXPECT_NE(Firmware(GetParam().device).MacroMemory(), macrosBefore) << "the macro did not reach the device";
 
   ASSERT_TRUE(Restart());
   OpenKey();
