@@ -68,6 +68,7 @@ TEST_P(KeyJourney, EveryKeyTypedWhileCapturingReassignsTheKey) {
   EXPECT_EQ(Find(KeyName()).Text(), Text("keyboard_key_F5"));
   PressKey(Qt::Key_F6);
   EXPECT_EQ(Find(KeyName()).Text(), Text("keyboard_key_F6")) << "the second key typed was not taken";
+  EXPECT_EQ(Find(Prefixed("_key_fct_edit_21")).Text(), Text("keyboard_key_F6")) << "the key field shows a text id";
   ClickPrefixed("_key_butt_prosave");
   EXPECT_EQ(EntryOnDevice(), (std::array<std::uint8_t, 3>{0x20, 0x00, 0x3F})) << "F6's usage";
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(' ')).toStdString();

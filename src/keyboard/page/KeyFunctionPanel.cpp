@@ -2,6 +2,7 @@
 
 #include "keyboard/KeyFunction.h"
 #include "ui/Notify.h"
+#include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/routing/NotifyRouter.h"
 
@@ -77,7 +78,7 @@ void KeyFunctionPanel::Show(const PanelView& view) {
   // Filling the panel is not a user change: no notification, nothing stored.
   for (const PanelView::Fill& fill : view.combos) Find(Combo(fill.control)).SelectItem(fill.value);
   for (const PanelView::Fill& fill : view.edits) Find(Edit(fill.control)).SetText(QString::number(fill.value));
-  if (view.keyTextId) Find(Edit(kKeyEdit)).SetText(ui::Utf8(*view.keyTextId));
+  if (view.keyTextId) ShowKey(*view.keyTextId);
   if (view.kindItem) {
     Find(prefix_ + QStringLiteral("_key_fct_combo")).SelectItem(*view.kindItem);
     ShowKindPanel(*view.kindItem);
@@ -126,8 +127,14 @@ void KeyFunctionPanel::CaptureKey(int virtualKey, std::uint32_t lowLevelFlags) {
   if (!captureArmed_) return;
   const std::optional<std::string_view> textId = editor_.Capture(virtualKey, lowLevelFlags);
   if (!textId) return;
-  Find(Edit(kKeyEdit)).SetText(ui::Utf8(*textId));
+  ShowKey(*textId);
   AssignFromPanel();
+}
+
+void KeyFunctionPanel::ShowKey(std::string_view textId) {
+  // The key's name as the key cap shows it, in the window's language (an edit shows its text as
+  // given, so the name is looked up here).
+  Find(Edit(kKeyEdit)).SetText(window_.GetSkin().Text(ui::Utf8(textId)));
 }
 
 void KeyFunctionPanel::Arm(bool armed) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "keyboard/KeyAssignment.h"
 #include "ui/Control.h"
@@ -65,6 +66,7 @@ class KeyFunctionPanel {
   QString Edit(int n) const;
   QString KindPanel(int i) const;
   void ShowKindPanel(int item);
+  void ShowKey(std::string_view textId);
   void Arm(bool armed);
 
   ui::SkinWindow& window_;

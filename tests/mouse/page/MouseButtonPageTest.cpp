@@ -280,7 +280,7 @@ TEST_F(MouseButtonPageTest, TheKeyKindCapturesKeysUntilAnotherKindIsChosen) {
   }
   page->CaptureKey(0xFF, 0);  // no key of the key table: nothing changes
   EXPECT_EQ(Entry(3), (KeyFunction{0x20, 0x00, 0x04}));
-  EXPECT_EQ(Find("ms_key_fct_edit_21").Text(), QStringLiteral("keyboard_key_A"));
+  EXPECT_EQ(Find("ms_key_fct_edit_21").Text(), Text("keyboard_key_A")) << "the key field shows the key's name";
 
   Choose(QStringLiteral("ms_key_fct_combo"), 1);
   EXPECT_EQ(disarmed, 1);
