@@ -22,13 +22,11 @@ inline constexpr char kSkinImageSection[] = "SKINIMAGE";
 // Selected colour of every colour palette at start.
 inline constexpr quint32 kPaletteStartColour = 0xFF0199CB;
 
-// Text shown when the device page in front has an updater but it is not installed. The language
-// files may carry it as "message_text_updater_missing" ("%1" = file, "%2" = folder); until they
-// do, this English text stands in.
-inline constexpr char kUpdaterMissingTextId[] = "message_text_updater_missing";
-inline constexpr char kUpdaterMissingFallback[] = "The firmware updater %1 is not installed in %2.";
-// The same for an updater that is there but cannot be started ("%1" = file).
+// Firmware updates: the device makers ship their updaters for another system, so an updater is
+// started only where one is installed in the program folder; otherwise the user is told plainly
+// that this program does not update firmware.
+inline constexpr char kUpdateUnavailableTextId[] = "message_text_firmware_update_unavailable";
+// An updater that is there but cannot be started ("%1" = file).
 inline constexpr char kUpdaterFailedTextId[] = "message_text_updater_failed";
-inline constexpr char kUpdaterFailedFallback[] = "The firmware updater %1 could not be started.";
 
 }  // namespace korva::app

@@ -499,20 +499,16 @@ SkinMenuResult CMainWnd::SkinMenuAction(const QString& name) {
   if (!Is(name, "menu_update")) return SkinMenuResult::kNotAMenuItem;
 
   const std::optional<QString> file = UpdaterFor(CurrentDevicePage(), session_.KeyboardModel());
-  if (!file) return SkinMenuResult::kKeepPicker;
-  const QString folder = QString::fromStdString(options_.programFolder.string());
-  auto text = [&](const char* id, const char* fallback) {
-    const QString textId = QString::fromLatin1(id);
-    return GetSkin().IsTextId(textId) ? GetSkin().Text(textId) : QString::fromLatin1(fallback);
-  };
-  switch (StartUpdater(folder, *file)) {
+  const UpdaterStart started =
+      file ? StartUpdater(QString::fromStdString(options_.programFolder.string()), *file) : UpdaterStart::kMissing;
+  switch (started) {
     case UpdaterStart::kStarted:
       break;
     case UpdaterStart::kMissing:
-      ShowBox(text(kUpdaterMissingTextId, kUpdaterMissingFallback).arg(*file, folder));
+      ShowBox(Latin1(kUpdateUnavailableTextId));
       break;
     case UpdaterStart::kFailed:
-      ShowBox(text(kUpdaterFailedTextId, kUpdaterFailedFallback).arg(*file));
+      ShowBox(GetSkin().Text(Latin1(kUpdaterFailedTextId)).arg(*file));
       break;
   }
   return SkinMenuResult::kClosePicker;

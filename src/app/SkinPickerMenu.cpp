@@ -3,7 +3,6 @@
 #include <QTimer>
 
 #include "app/MainWnd.h"
-#include "app/Updater.h"
 
 namespace korva::app {
 
@@ -16,7 +15,7 @@ void SkinPickerMenu::RestoreAllDefaults() {
 }
 
 bool SkinPickerMenu::RunUpdater() {
-  if (!UpdaterFor(window_.CurrentDevicePage(), window_.Session().KeyboardModel())) return false;
+  // Every page answers the item: with its updater, or with the word that there is none.
   RunSoon("menu_update");
   return true;
 }

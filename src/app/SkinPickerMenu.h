@@ -22,8 +22,8 @@ class SkinPickerMenu final : public ui::ISkinFrameMenu {
 
   void OpenWebsite() override;
   void RestoreAllDefaults() override;
-  // True (the picker closes) when the page in front has an updater: it is then started, or the
-  // user is told why it cannot be. The headset page has none: nothing happens, the picker stays.
+  // True (the picker closes): the page's updater is started where the program folder holds one,
+  // otherwise the user is told that this program does not update firmware.
   bool RunUpdater() override;
 
  private:

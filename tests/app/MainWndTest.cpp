@@ -254,38 +254,17 @@ TEST(Updater, ChoiceFollowsThePageInFrontAndTheKeyboardModel) {
     EXPECT_EQ(UpdaterFor(row.page, row.keyboardModel), row.file) << row.page << "/" << row.keyboardModel;
 }
 
-TEST_F(MainWndTest, MenuUpdateRunsThePagesUpdaterFromTheProgramFolderOrSaysItIsMissing) {
-  struct Row {
-    int page;
-    int keyboardModel;
-    SkinMenuResult result;
-    const char* file;  // named in the message, "" for none
-  };
-  const Row rows[] = {
-      {0, 1, SkinMenuResult::kClosePicker, "Update_kb1.exe"},
-      {0, 0, SkinMenuResult::kClosePicker, "Update_kb.exe"},
-      {1, 1, SkinMenuResult::kClosePicker, "Update_ms.exe"},
-      {2, 0, SkinMenuResult::kClosePicker, "Update_mp.exe"},
-      {3, 0, SkinMenuResult::kKeepPicker, ""},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.file);
+// Where the program folder holds no updater for the page in front (the headset has none at all),
+// the user is told in one line that this program does not update firmware.
+TEST_F(MainWndTest, MenuUpdateSaysOnEveryPageThatFirmwareUpdatesAreNotAvailableHere) {
+  for (int page : {0, 1, 2, 3}) {
+    SCOPED_TRACE(page);
     ShellFixture shell;
     shell.Options().programFolder = shell.Home() / "program";  // holds no updater
     CMainWnd& window = shell.MakeWindow();
-    window.SetCurrentDevicePage(row.page);
-    shell.Session().SetKeyboardModel(row.keyboardModel);
-    EXPECT_EQ(window.SkinMenuAction(QStringLiteral("MENU_UPDATE")), row.result);
-    if (*row.file) {
-      ASSERT_EQ(shell.boxes.size(), 1);
-      EXPECT_TRUE(shell.boxes[0].contains(QLatin1String(row.file))) << shell.boxes[0].toStdString();
-      for (const char* other : {"Update_kb.exe", "Update_kb1.exe", "Update_ms.exe", "Update_mp.exe"})
-        if (std::string(other) != row.file) {
-          EXPECT_FALSE(shell.boxes[0].contains(QLatin1String(other)));
-        }
-    } else {
-      EXPECT_TRUE(shell.boxes.isEmpty());
-    }
+    window.SetCurrentDevicePage(page);
+    EXPECT_EQ(window.SkinMenuAction(QStringLiteral("MENU_UPDATE")), SkinMenuResult::kClosePicker);
+    EXPECT_EQ(shell.boxes, QStringList{QStringLiteral("message_text_firmware_update_unavailable")});
   }
 }
 

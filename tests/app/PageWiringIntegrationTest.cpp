@@ -552,7 +552,7 @@ TEST_F(PageWiringIntegrationTest, SkinButtonOpensThePickerWhoseChoicesReachTheWi
 
 // A menu item whose action shows a box: the box takes the focus, and a picker that loses the focus
 // closes and deletes itself. The action must not run inside the picker's own click.
-TEST_F(PageWiringIntegrationTest, TheUpdaterItemClosesThePickerAndThenSaysTheUpdaterIsMissing) {
+TEST_F(PageWiringIntegrationTest, TheUpdaterItemClosesThePickerAndThenSaysThereIsNoUpdate) {
   bus.Plug(sim::SimDeviceKind::kMouse);
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitFor([&] { return MouseArrived(); }));
@@ -568,7 +568,7 @@ TEST_F(PageWiringIntegrationTest, TheUpdaterItemClosesThePickerAndThenSaysTheUpd
 
   picker->SendNotify(picker->FindControl(QStringLiteral("menu_update")), QStringLiteral("click"));
   ASSERT_TRUE(WaitFor([&] { return boxes.size() == 1; }));
-  EXPECT_TRUE(boxes.front().contains(QStringLiteral("Update_ms.exe"))) << boxes.front().toStdString();
+  EXPECT_EQ(boxes.front(), QStringLiteral("message_text_firmware_update_unavailable"));
   EXPECT_TRUE(picker.isNull() || !picker->isVisible());
 }
 

@@ -35,8 +35,8 @@ class ISkinFrameMenu {
   virtual void OpenWebsite() = 0;
   // "menu_restore": restore the defaults on all pages.
   virtual void RestoreAllDefaults() = 0;
-  // "menu_update": start the updater of the device page in front. True when one was started;
-  // the picker then closes (the headset page has no updater and leaves it open).
+  // "menu_update": start the updater of the device page in front, or say there is none. True:
+  // the picker closes.
   virtual bool RunUpdater() = 0;
 };
 
