@@ -29,6 +29,8 @@ constexpr char kXEdit[] = "ms_cursor_x_eidt";
 constexpr char kYEdit[] = "ms_cursor_y_eidt";
 constexpr char kXCheck[] = "ms_cursor_x_check";
 constexpr char kYCheck[] = "ms_cursor_y_check";
+constexpr char kXDirection[] = "ms_cursor_x_dir";
+constexpr char kYDirection[] = "ms_cursor_y_dir";
 constexpr char kResetButton[] = "ms_bulletdate_reset_btn";
 constexpr char kSaveButton[] = "ms_bulletdate_save_btn";
 constexpr char kImportButton[] = "ms_bulletdate_import_btn";
@@ -153,17 +155,19 @@ void MouseCursorPage::ShowBullet(int bullet) {
     if (!move) return;
     Find(Latin1(edit)).SetText(QString::number(move->distance));
     Find(Latin1(check)).Select(move->negative);
-    SetCheckText(Latin1(check));
+    ShowDirection(Latin1(check));
   };
   show(view.x, kXEdit, kXCheck);
   show(view.y, kYEdit, kYCheck);
 }
 
-void MouseCursorPage::SetCheckText(const QString& check) {
+void MouseCursorPage::ShowDirection(const QString& check) {
+  // The box keeps its label ("Move left", "Move up": what ticking it does), so that its state reads
+  // as on or off; the arrow beside the distance shows where the shot moves.
   const bool horizontal = check == Latin1(kXCheck);
   const bool negative = Find(check).IsSelected();
-  // The label a move in the checked direction carries.
-  Find(check).SetText(ui::Utf8(CursorMoveStep(!horizontal, {0, negative}).label));
+  const char16_t arrow = horizontal ? (negative ? u'←' : u'→') : (negative ? u'↑' : u'↓');
+  Find(Latin1(horizontal ? kXDirection : kYDirection)).SetText(QString(QChar(arrow)));
 }
 
 void MouseCursorPage::EditChanged(const QString& edit) {
@@ -176,7 +180,7 @@ void MouseCursorPage::EditChanged(const QString& edit) {
 }
 
 void MouseCursorPage::CheckChanged(const QString& check) {
-  SetCheckText(check);
+  ShowDirection(check);
   StoreBullet();
 }
 

@@ -66,7 +66,7 @@ class MouseCursorPage {
   ui::Control Find(const QString& name) const;
   void ShowBullet(int bullet);
   void StoreBullet();
-  void SetCheckText(const QString& check);
+  void ShowDirection(const QString& check);
   void Report(std::string_view textId, std::optional<int> number = std::nullopt);
   int SelectedGunOption() const;
 

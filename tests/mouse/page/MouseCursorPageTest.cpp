@@ -131,13 +131,18 @@ TEST_F(MouseCursorPageTest, EditsAreClampedStoredAndShownAgain) {
       EXPECT_EQ(Shown(c.edit), c.shown);
     }
   }
+  // The boxes keep their labels (what ticking does), so ticked reads as on; the arrows follow.
   EXPECT_EQ(Shown("ms_cursor_x_check"), Text("mouse_move_to_left_text"));
   EXPECT_EQ(Shown("ms_cursor_y_check"), Text("mouse_move_to_up_text"));
+  EXPECT_EQ(Shown("ms_cursor_x_dir"), QStringLiteral("←"));
+  EXPECT_EQ(Shown("ms_cursor_y_dir"), QStringLiteral("↑"));
 
   // 1234 ms is kept as 123 units: the shot shows 1230 ms when opened again.
   Type(QStringLiteral("ms_cursor_delay_eidt"), QStringLiteral("1234"));
   Click(QStringLiteral("ms_bullet_op_5"));
-  EXPECT_NE(Shown("ms_cursor_y_check"), Text("mouse_move_to_up_text")) << "shot 6 pulls down";
+  EXPECT_FALSE(Find(QStringLiteral("ms_cursor_y_check")).IsSelected()) << "shot 6 pulls down";
+  EXPECT_EQ(Shown("ms_cursor_y_check"), Text("mouse_move_to_up_text"));
+  EXPECT_EQ(Shown("ms_cursor_y_dir"), QStringLiteral("↓"));
   Click(QStringLiteral("ms_bullet_op_4"));
   EXPECT_EQ(Shown("ms_cursor_delay_eidt"), QStringLiteral("1230"));
   EXPECT_EQ(Shown("ms_cursor_x_eidt"), QStringLiteral("12"));
