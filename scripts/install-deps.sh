@@ -13,6 +13,10 @@ packages=(
   # The skin's font for the Chinese texts ("Droid Sans Fallback"): without a font with Chinese
   # glyphs every label of the Chinese start shows as boxes. fontconfig finds it once installed.
   fontconfig fonts-droid-fallback
+  # The skin's font for the Latin texts ("Nimbus Sans", skin/res.xml): the controls are laid out
+  # for its widths; without it fontconfig falls back to the wider DejaVu Sans and texts no longer
+  # fit their controls.
+  fonts-urw-base35
   # Qt's own dialogs (the file choosers) in Chinese with the Chinese window.
   qt6-translations-l10n
   # The package test: cpack's dependency scan, the AppStream and desktop entry checks.

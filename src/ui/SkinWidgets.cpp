@@ -163,12 +163,17 @@ void SkinnedBase::SendHover(QWidget& self, bool entered) const {
                        QString::fromLatin1(entered ? notify::kMouseEnter : notify::kMouseLeave));
 }
 
-SkinButton::SkinButton(QWidget* parent) : Skinned<QPushButton>(parent) {
+SkinButton::SkinButton(QWidget* parent) : TextFitted<QPushButton>(parent) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
 }
 
 bool SkinButton::DrawsThroughStandIn() const { return property(kStandInLookProperty).toBool(); }
+
+const QWidget& SkinButton::StandIn() const {
+  if (SkinWindow* window = SkinWindow::Of(this)) return *window->ButtonStandIn(property(kStyleProperty).toString());
+  return *this;
+}
 
 void SkinButton::paintEvent(QPaintEvent* event) {
   if (!DrawsThroughStandIn()) {
@@ -183,9 +188,8 @@ void SkinButton::paintEvent(QPaintEvent* event) {
 void SkinButton::PaintStandInLook(QPainter& painter) const {
   QStyleOptionButton option;
   initStyleOption(&option);
-  const QWidget* looks = this;
-  if (SkinWindow* window = SkinWindow::Of(this)) looks = window->ButtonStandIn(property(kStyleProperty).toString());
-  looks->style()->drawControl(QStyle::CE_PushButton, &option, &painter, looks);
+  const QWidget& looks = StandIn();
+  looks.style()->drawControl(QStyle::CE_PushButton, &option, &painter, &looks);
 }
 
 // The button takes no sheet, so Qt does not repaint it for the sheet's rule under the pointer.
@@ -393,14 +397,18 @@ void ShowText(const Skin& skin, QWidget* w, const QString& textOrId) {
   }
   const QString shown = skin.Text(textOrId);
   w->setProperty(kShownProperty, shown);
+  if (auto* label = qobject_cast<QLabel*>(w)) label->setTextFormat(Qt::PlainText);
+  if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setPlaceholderText(shown);
+  SetShownText(w, shown);
+  RefitText(w, TextFitting::Change::kText);
+}
+
+void SetShownText(QWidget* w, const QString& shown) {
   if (auto* label = qobject_cast<QLabel*>(w)) {
-    label->setTextFormat(Qt::PlainText);
     label->setText(shown);
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     // "&" has no mnemonic meaning in skin texts.
     button->setText(QString(shown).replace(QLatin1Char('&'), QLatin1String("&&")));
-  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    combo->setPlaceholderText(shown);
   }
 }
 
@@ -439,6 +447,8 @@ void Repolish(QWidget* w) {
   w->style()->unpolish(w);
   w->style()->polish(w);
   w->update();
+  // The new class may give the text another font or another room.
+  RefitText(w, TextFitting::Change::kLook);
 }
 
 }  // namespace korva::ui::detail

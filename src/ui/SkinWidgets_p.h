@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QHash>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,8 @@
 #include <QStackedWidget>
 #include <QString>
 #include <QWidget>
+
+#include "ui/TextFit_p.h"
 
 namespace korva::ui {
 class Skin;
@@ -112,9 +115,40 @@ void Skinned<Base>::paintEvent(QPaintEvent* event) {
   Base::paintEvent(event);
 }
 
+// Labels, check boxes and buttons: their text fitted to the room they give it (TextFit_p.h) when
+// the text, the font, the style or the size changes, or the control is shown; a text cut short is
+// the tooltip.
+template <class Base>
+class TextFitted : public Skinned<Base>, public TextFitting {
+ public:
+  using Skinned<Base>::Skinned;
+
+ protected:
+  bool event(QEvent* event) override;
+};
+
+template <class Base>
+bool TextFitted<Base>::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && ShowWholeText(*this, *static_cast<QHelpEvent*>(event))) return true;
+  const bool handled = Skinned<Base>::event(event);
+  switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      FitText(*this, Change::kLook);
+      break;
+    case QEvent::Resize:
+    case QEvent::Show:
+      FitText(*this, Change::kRoom);
+      break;
+    default:
+      break;
+  }
+  return handled;
+}
+
 // Buttons, Options and device keys: state images and an icon in the middle. The device key
 // (ui/controls) paints its light and key-set overlay above the state image.
-class SkinButton : public Skinned<QPushButton> {
+class SkinButton : public TextFitted<QPushButton> {
  public:
   explicit SkinButton(QWidget* parent = nullptr);
   QHash<QString, QString> imageFiles;  // "normalimage" -> "ms/key.png"
@@ -132,6 +166,9 @@ class SkinButton : public Skinned<QPushButton> {
   // Whether the button draws its style class's look through the window's stand-in button of that
   // class instead of taking the sheet itself (kStandInLookProperty).
   bool DrawsThroughStandIn() const;
+  // The window's stand-in button of this button's style class (the button itself when it belongs
+  // to no window).
+  const QWidget& StandIn() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -155,13 +192,13 @@ class SkinBox : public Skinned<QWidget> {
  public:
   using Skinned<QWidget>::Skinned;
 };
-class SkinLabel : public Skinned<QLabel> {
+class SkinLabel : public TextFitted<QLabel> {
  public:
-  using Skinned<QLabel>::Skinned;
+  using TextFitted<QLabel>::TextFitted;
 };
-class SkinCheckBox : public Skinned<QCheckBox> {
+class SkinCheckBox : public TextFitted<QCheckBox> {
  public:
-  using Skinned<QCheckBox>::Skinned;
+  using TextFitted<QCheckBox>::TextFitted;
 };
 class SkinCombo : public Skinned<QComboBox> {
  public:
@@ -260,6 +297,8 @@ QString ReadAttribute(const QWidget* widget, const QString& name);
 
 // Shows a text or text id on a widget (translated by the skin); remembers what was set.
 void ShowText(const Skin& skin, QWidget* widget, const QString& textOrId);
+// Puts `shown` on a label or button as it appears on screen (a button's "&" is no mnemonic).
+void SetShownText(QWidget* widget, const QString& shown);
 void ShowToolTip(const Skin& skin, QWidget* widget, const QString& textOrId);
 // Appends an item to a Combo or List (text or text id, user data); returns its index or -1.
 int AddItem(const Skin& skin, QWidget* widget, const QString& textOrId, const QString& userData);

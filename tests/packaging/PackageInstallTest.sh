@@ -18,7 +18,7 @@ deb="$(ls "$scratch"/out/korva_*_*.deb)"
 [[ "$(basename "$deb")" =~ ^korva_[0-9.]+_[a-z0-9]+\.deb$ ]] || fail "package name $(basename "$deb")"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libhidapi-hidraw0 libjsoncpp libasound2 qt6-qpa-plugins fonts-droid-fallback; do
+for needed in libqt6widgets6 libhidapi-hidraw0 libjsoncpp libasound2 qt6-qpa-plugins fonts-urw-base35 fonts-droid-fallback; do
   [[ "$depends" == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 
