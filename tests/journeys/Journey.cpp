@@ -176,6 +176,11 @@ void Journey::Settle() {
   }
 }
 
+bool Journey::OnScreen(const QString& name) {
+  const QWidget* widget = Find(name).Widget();
+  return widget && widget->isVisible();
+}
+
 void Journey::ClickInPopup(const char* name) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     auto* window = qobject_cast<ui::SkinWindow*>(top);

@@ -83,6 +83,9 @@ class Journey : public ::testing::Test {
   // control is hidden or disabled (the user could not click it).
   void Click(const char* name);
   void Click(const QString& name);
+  // Whether the control is on screen: shown itself and inside shown parents (a control's own
+  // IsVisible says only that it is not hidden itself).
+  bool OnScreen(const QString& name);
   // A click on a control of another of the program's windows on screen (the skin picker, a menu).
   void ClickInPopup(const char* name);
   // Picks item `item` of a combo or row `item` of a list, as the user's pick does.

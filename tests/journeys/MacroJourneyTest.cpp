@@ -73,6 +73,7 @@ TEST_P(MacroJourney, InsertedMouseStepsLandWhereChosenAndSurviveARestart) {
 
   ClickOn("_macro_btn_shubiao");
   ASSERT_TRUE(Control("_MacroMouseEvent").IsVisible());
+  EXPECT_FALSE(OnScreen(Name("_tab_macro_edit"))) << "the inserts take the step editor's place";
   ClickOn("_macro_inset_rightkey_btn");
   EXPECT_EQ(Control("_Macro_list").ItemCount(), 2) << "a click is a press and a release";
   for (const char* row : {"_macro_inset_leftkey_tab", "_macro_inset_rightkey_tab", "_macro_inset_moudlekey_tab",
@@ -82,6 +83,9 @@ TEST_P(MacroJourney, InsertedMouseStepsLandWhereChosenAndSurviveARestart) {
   Choose(Name("_Macro_list").toLatin1().constData(), 0);
   ClickOn("_macro_inset_leftkeydown_btn");
   ClickOn("_macro_btn_save");
+  ClickOn("_macro_btn_shubiao");
+  EXPECT_FALSE(OnScreen(Name("_MacroMouseEvent")));
+  EXPECT_TRUE(OnScreen(Name("_tab_macro_edit"))) << "the step editor did not come back";
   const std::vector<macro::MacroAction> steps = SavedSteps(name);
   ASSERT_EQ(steps.size(), 3u);
   ExpectStep(steps[0], kRightPress);
