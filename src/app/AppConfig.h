@@ -26,6 +26,8 @@ inline constexpr quint32 kPaletteStartColour = 0xFF0199CB;
 // started only where one is installed in the program folder; otherwise the user is told plainly
 // that this program does not update firmware.
 inline constexpr char kUpdateUnavailableTextId[] = "message_text_firmware_update_unavailable";
+// "Restore all defaults" asks before it resets anything.
+inline constexpr char kRestoreAllConfirmTextId[] = "message_text_restore_all_confirm";
 // An updater that is there but cannot be started ("%1" = file).
 inline constexpr char kUpdaterFailedTextId[] = "message_text_updater_failed";
 

@@ -630,6 +630,8 @@ void CMainWnd::HurryDeferredWrites() {
 }
 
 void CMainWnd::RestoreAll() {
+  // Asked first: Cancel changes nothing (the result is only told afterwards).
+  if (session_.AnyConnected() && ShowBox(Latin1(kRestoreAllConfirmTextId)) != 1) return;
   const session::RestoreReport report = session_.RestoreAll();
   for (DeviceKind kind : kAllDeviceKinds)
     if (session_.Device(kind).connected) CallHook(kind, &DevicePageHooks::restored);

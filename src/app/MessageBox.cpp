@@ -6,6 +6,7 @@
 #include "app/AppConfig.h"
 #include "ui/Skin.h"
 #include "ui/SkinWindow.h"
+#include "ui/routing/MsgWnd.h"
 
 namespace korva::app {
 
@@ -23,7 +24,7 @@ int ShowMessageBox(QWidget* owner, const QString& textOrId) {
   box.setText(window ? window->GetSkin().Text(textOrId) : textOrId);
   QPushButton* confirm =
       box.addButton(text("msg_confirm_text", QStringLiteral("OK")), QMessageBox::AcceptRole);
-  box.addButton(text("msg_cancel_text", QStringLiteral("Cancel")), QMessageBox::RejectRole);
+  if (ui::IsQuestion(textOrId)) box.addButton(text("msg_cancel_text", QStringLiteral("Cancel")), QMessageBox::RejectRole);
   box.setDefaultButton(confirm);
   if (owner && owner->isVisible()) {
     box.adjustSize();

@@ -127,6 +127,7 @@ void PageWiring::WireMouseSettings() {
   };
   hooks.restored = [this] { mouseSettings_->DefaultsRestored(); };
   window_.SetPageHooks(DeviceKind::kMouse, std::move(hooks));
+  mouseSettings_->Hooks().showMessage = [this](const QString& textId) { return router_.Hooks().showMessage(textId); };
 }
 
 void PageWiring::WireKeyboardKeys() {
@@ -359,6 +360,7 @@ void PageWiring::WirePointerLighting() {
   mousepad::MousepadPage::Hooks padHooks;
   padHooks.refresh = refreshPad;
   padHooks.reload = [this] { window_.Post(WindowMessage::WM_MP_RELOAD); };
+  padHooks.showMessage = [this](const QString& textId) { return router_.Hooks().showMessage(textId); };
   mousepadPage_ = std::make_unique<mousepad::MousepadPage>(window_, session.Mousepad(), std::move(padHooks));
   if (!mousepadPage_->RegisterRoutes(router_)) Trace("mousepad page: the routing refused a control name");
   router_.LightingHooks().refreshPage[IndexOf(DeviceKind::kMousepad)] = [this] { mousepadLighting_->Refresh(); };

@@ -59,10 +59,11 @@ DeviceOutcome MousepadController::SwitchProfile(int n) {
   return {mousepad::SwitchMousepadProfile(Device(), image_, n).changed};
 }
 
-void MousepadController::SendFactoryReset() {
+bool MousepadController::SendFactoryReset() {
   // Sent once; the pad answers only when it has finished, and the re-read shows what it restored.
-  if (const int result = mousepad::FactoryResetMousepad(Device()); result != device::kResultOk)
-    Trace("mousepad: restore-defaults request answered " + std::to_string(result));
+  const int result = mousepad::FactoryResetMousepad(Device());
+  if (result != device::kResultOk) Trace("mousepad: restore-defaults request answered " + std::to_string(result));
+  return result == device::kResultOk;
 }
 
 DeviceOutcome MousepadController::FlushDeferredWrite() {

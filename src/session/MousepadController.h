@@ -35,7 +35,8 @@ class MousepadController final : public DeviceController {
   // image now holds another profile.
   DeviceOutcome SwitchProfile(int n);
   // mp_one_profile_default: the restore-defaults request; the caller reads the pad again a second later.
-  void SendFactoryReset();
+  // True when the pad took the request.
+  bool SendFactoryReset();
   // A loaded light profile: its record becomes the active settings (the flush sends them). False
   // for a payload that is not a mousepad record.
   bool ApplyLightProfile(std::span<const std::uint8_t> payload);

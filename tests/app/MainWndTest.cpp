@@ -290,7 +290,9 @@ TEST_F(MainWndTest, MenuRestoreRestoresEveryConnectedDeviceAndSaysSo) {
 
   EXPECT_EQ(window.SkinMenuAction(QStringLiteral("menu_restore")), SkinMenuResult::kKeepPicker);
 
-  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_restored")});
+  // Asked first (the fixture's box confirms), told after.
+  EXPECT_EQ(boxes, (QStringList{QStringLiteral("message_text_restore_all_confirm"),
+                                QStringLiteral("message_text_restored")}));
   EXPECT_EQ(order, (std::vector<std::string>{"mouse refresh", "mouse restored"})) << "only the connected mouse";
   const profile::PayloadResult light = Session().Mouse().LightStore().ReadDefaultPayload();
   const profile::PayloadResult keys = Session().Mouse().KeyStore().ReadDefaultPayload();

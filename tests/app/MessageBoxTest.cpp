@@ -16,6 +16,7 @@ namespace {
 struct Answer {
   QMessageBox::ButtonRole role;
   QString shownText;
+  int buttons = 0;  // how many answers the box offered
 };
 
 int ShowAndAnswer(QWidget* owner, const QString& textOrId, Answer& answer) {
@@ -23,8 +24,13 @@ int ShowAndAnswer(QWidget* owner, const QString& textOrId, Answer& answer) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     answer.shownText = box->text();
+    answer.buttons = static_cast<int>(box->buttons().size());
     for (QAbstractButton* button : box->buttons())
-      if (box->buttonRole(button) == answer.role) button->click();
+      if (box->buttonRole(button) == answer.role) {
+        button->click();
+        return;
+      }
+    box->reject();  // no such answer offered: the box must not stay open
   });
   return ShowMessageBox(owner, textOrId);
 }
@@ -39,9 +45,16 @@ TEST(MessageBox, ShowsTheTranslatedTextAndReturns1OnlyForConfirm) {
   EXPECT_EQ(ShowAndAnswer(&window, QStringLiteral("message_text_1"), confirm), 1);
   EXPECT_EQ(confirm.shownText, translated);
 
+  EXPECT_EQ(confirm.buttons, 1) << "a notice has nothing to cancel";
+
   Answer cancel{QMessageBox::RejectRole, {}};
-  EXPECT_EQ(ShowAndAnswer(&window, QStringLiteral("Literal text"), cancel), 0);
-  EXPECT_EQ(cancel.shownText, QStringLiteral("Literal text"));
+  EXPECT_EQ(ShowAndAnswer(&window, QStringLiteral("message_text_12"), cancel), 0);
+  EXPECT_EQ(cancel.shownText, shell.skin->Text(QStringLiteral("message_text_12")));
+  EXPECT_EQ(cancel.buttons, 2) << "a question offers Cancel";
+
+  Answer literal{QMessageBox::AcceptRole, {}};
+  EXPECT_EQ(ShowAndAnswer(&window, QStringLiteral("Literal text"), literal), 1);
+  EXPECT_EQ(literal.shownText, QStringLiteral("Literal text"));
 
   Answer ownerless{QMessageBox::AcceptRole, {}};
   EXPECT_EQ(ShowAndAnswer(nullptr, QStringLiteral("message_text_1"), ownerless), 1);

@@ -537,7 +537,12 @@ TEST_F(PageWiringIntegrationTest, SkinButtonOpensThePickerWhoseChoicesReachTheWi
   picker->SendNotify(picker->FindControl(QStringLiteral("menu_restore")), QStringLiteral("click"));
   // The restore writes the mouse's default bank; on a loaded machine (sanitizers, parallel suites)
   // the box comes late.
-  EXPECT_TRUE(WaitFor([&] { return boxes == QStringList{QStringLiteral("message_text_restored")}; }, 30000));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return boxes == QStringList{QStringLiteral("message_text_restore_all_confirm"),
+                                    QStringLiteral("message_text_restored")};
+      },
+      30000));
   boxes.clear();
   ASSERT_FALSE(picker.isNull());  // the restore keeps the picker open
 

@@ -4,6 +4,7 @@
 
 #include "Journey.h"
 #include "mouse/MouseImage.h"
+#include "sim/SimBus.h"
 #include "sim/SimFirmware.h"
 
 namespace korva::journey {
@@ -55,6 +56,49 @@ TEST_F(MouseJourney, ADeviceProfileChosenOnThePageIsTheMousesActiveProfile) {
   Click("ms_rich_Op_tab");
   EXPECT_TRUE(Find("ms_profile_2").IsSelected());
   EXPECT_EQ(Find("ms_DPI1_slider").Value(), stage1);
+}
+
+}  // namespace
+}  // namespace korva::journey
+
+namespace korva::journey {
+namespace {
+
+using MouseResetJourney = Journey;
+
+// The mouse's factory reset asks first (Cancel sends nothing), then resets the mouse and says so,
+// and the page shows the desktop values the reset set, also once the mouse was read again.
+TEST_F(MouseResetJourney, TheFactoryResetAsksThenResetsAndShowsWhatItSet) {
+  ASSERT_TRUE(Start());
+  Click("ms_tab");
+  Click("ms_rich_Op_tab");
+  Click("ms_gunlun_speed_up_btn");
+  ASSERT_TRUE(WritesSettled());
+  const int resets = Firmware(sim::SimDeviceKind::kMouse).RestoreCount();
+
+  answers = {0};
+  boxes.clear();
+  Click("ms_one_profile_default");
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_factory_reset_confirm")});
+  EXPECT_EQ(Firmware(sim::SimDeviceKind::kMouse).RestoreCount(), resets) << "a cancelled reset reached the mouse";
+
+  boxes.clear();
+  Bus().ClearRequests(DeviceId(sim::SimDeviceKind::kMouse));
+  Click("ms_one_profile_default");
+  EXPECT_EQ(boxes, (QStringList{QStringLiteral("message_text_factory_reset_confirm"),
+                                QStringLiteral("message_text_factory_reset_done")}));
+  EXPECT_EQ(Firmware(sim::SimDeviceKind::kMouse).RestoreCount(), resets + 1);
+  EXPECT_EQ(Find("ms_gunlun_speed_edit").Text(), QStringLiteral("3"));
+  // The mouse announces its reset and is read again (its settings read, command 0x05, runs on the
+  // UI thread with the page's refresh); the page still shows what the reset set.
+  constexpr std::uint8_t kReadSettings = 0x05;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const sim::SimRequest& request : Bus().Requests(DeviceId(sim::SimDeviceKind::kMouse)))
+      if (request.bytes[3] == kReadSettings) return true;
+    return false;
+  })) << "the mouse was not read again after its reset";
+  ASSERT_TRUE(WritesSettled());
+  EXPECT_EQ(Find("ms_gunlun_speed_edit").Text(), QStringLiteral("3"));
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ TEST_P(RestoreJourney, TheRestoredLightingIsWhatTheDeviceStores) {
   ASSERT_NE(StoredSettings(), defaults) << "the brightness never reached the device";
 
   Click(GetParam().moreButton);
+  // Asked first: Cancel changes nothing.
+  answers = {0};
+  boxes.clear();
+  Click(GetParam().restoreButton);
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_restore_confirm")});
+  ASSERT_TRUE(WritesSettled());
+  EXPECT_NE(Find(GetParam().brightness).Value(), brightness) << "a cancelled restore restored";
   Click(GetParam().restoreButton);
   ASSERT_TRUE(WritesSettled());
   EXPECT_EQ(StoredSettings(), HeldSettings()) << "the restored settings were not written to the device";
@@ -86,9 +93,19 @@ TEST_F(RestoreAllJourney, EveryDeviceStoresItsDefaults) {
   const auto keyboardChanged = settingsOf(sim::SimDeviceKind::kKeyboard);
   const auto mouseChanged = settingsOf(sim::SimDeviceKind::kMouse);
 
+  // Asked first: Cancel changes nothing.
+  answers = {0};
+  boxes.clear();
   Click("skinbtn");
   ClickInPopup("menu_restore");
   ASSERT_TRUE(WritesSettled());
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_restore_all_confirm")});
+  EXPECT_EQ(settingsOf(sim::SimDeviceKind::kKeyboard), keyboardChanged) << "a cancelled restore restored";
+  EXPECT_EQ(settingsOf(sim::SimDeviceKind::kMouse), mouseChanged);
+  Click("skinbtn");
+  ClickInPopup("menu_restore");
+  ASSERT_TRUE(WritesSettled());
+  EXPECT_EQ(boxes.size(), 3) << "the result is told after the reset";
   EXPECT_NE(settingsOf(sim::SimDeviceKind::kKeyboard), keyboardChanged);
   EXPECT_NE(settingsOf(sim::SimDeviceKind::kMouse), mouseChanged);
 

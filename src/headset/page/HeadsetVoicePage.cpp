@@ -42,6 +42,8 @@ constexpr char kBandFamily[] = "HZ_Slider_";
 constexpr char kUnappliedLayout[] = "hs_voice_unapplied_layout";
 
 constexpr char kTextDeleteConfirm[] = "message_text_12";
+constexpr char kTextRestoreConfirm[] = "message_text_restore_confirm";
+constexpr char kTextRecoverConfirm[] = "message_text_voice_recover_confirm";
 constexpr int kAnswerYes = 1;
 
 // One line of the notice per setting the backend does not apply.
@@ -217,7 +219,7 @@ void HeadsetVoicePage::DeleteProfile() {
     Report(profiles_.Delete(selected).result);
     return;
   }
-  if (!hooks_.showMessage || hooks_.showMessage(Name(kTextDeleteConfirm)) != kAnswerYes) return;
+  if (!Confirmed(kTextDeleteConfirm)) return;
   const profile::IndexResult deleted = profiles_.Delete(selected);
   if (!Report(deleted.result)) return;
   FillProfileList(profiles_.Names(), -1);
@@ -254,13 +256,19 @@ QString HeadsetVoicePage::ChooseFile(bool save) {
   return dialog.selectedFiles().constFirst();
 }
 
+bool HeadsetVoicePage::Confirmed(const char* textId) {
+  return hooks_.showMessage && hooks_.showMessage(Name(textId)) == kAnswerYes;
+}
+
 void HeadsetVoicePage::RestoreAll() {
+  if (!Confirmed(kTextRestoreConfirm)) return;
   if (!Report(voice_.RestoreAll())) return;
   if (hooks_.lightChanged) hooks_.lightChanged(voice_.Light());
   ShowVoice();
 }
 
 void HeadsetVoicePage::RecoverVoice() {
+  if (!Confirmed(kTextRecoverConfirm)) return;
   if (!Report(voice_.RecoverVoice())) return;
   ShowVoice();
 }

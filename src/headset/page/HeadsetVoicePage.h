@@ -114,6 +114,8 @@ class HeadsetVoicePage {
   void ShowUnapplied();
   // Shows the text id of a failed operation; true when it succeeded.
   bool Report(const profile::StoreResult& result);
+  // Asks the question `textId`; true when confirmed.
+  bool Confirmed(const char* textId);
   QString ChooseFile(bool save);
   int SelectedIndex() const;
 

@@ -24,6 +24,9 @@ constexpr char kWheelLinesEdit[] = "ms_gunlun_speed_edit";
 constexpr char kWheelUpButton[] = "ms_gunlun_speed_up_btn";
 constexpr char kWheelDownButton[] = "ms_gunlun_speed_down_btn";
 constexpr char kFactoryResetButton[] = "ms_one_profile_default";
+constexpr char kTextFactoryResetConfirm[] = "message_text_factory_reset_confirm";
+constexpr char kTextFactoryResetDone[] = "message_text_factory_reset_done";
+constexpr char kTextFactoryResetFailed[] = "message_text_factory_reset_failed";
 constexpr char kIndicatorSwatchFamily[] = "ms_DPI_color_btn_";
 constexpr char kDeviceProfileFamily[] = "ms_profile_";
 
@@ -206,14 +209,25 @@ void MouseSettingsPage::SwitchDeviceProfile(int n) {
 }
 
 void MouseSettingsPage::FactoryReset() {
+  const auto tell = [this](const char* textId) {
+    return hooks_.showMessage ? hooks_.showMessage(QString::fromLatin1(textId)) : 1;
+  };
+  if (tell(kTextFactoryResetConfirm) != 1) return;
   // The desktop first (slider 5 with pointer speed 10, edit "3" with wheel lines 3), then the
-  // mouse's request; the model keeps its stored pointer speed and wheel lines.
+  // mouse's request. The model takes the desktop's new values too, so that the page shows what
+  // the reset set also after the mouse's reload (and the profile the reload saves keeps them).
   const MouseEditEffect effect = MousePageModel::FactoryResetDesktop();
+  model_.image().pointerSpeed = *effect.applyPointerSpeed;
+  model_.image().wheelLines = *effect.applyWheelLines;
   ShowDesktopSettings(*effect.applyPointerSpeed, *effect.applyWheelLines);
   Follow(effect);
   const int deviceResult = FactoryResetMouse(mouse_);
-  if (deviceResult != device::kResultOk)
+  if (deviceResult != device::kResultOk) {
     Trace("mouse restore-defaults request: " + std::to_string(deviceResult));
+    tell(kTextFactoryResetFailed);
+    return;
+  }
+  tell(kTextFactoryResetDone);
 }
 
 bool MouseSettingsPage::LightProfileLoaded(std::span<const std::uint8_t> payload) {

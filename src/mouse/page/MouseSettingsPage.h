@@ -56,6 +56,8 @@ class MouseSettingsPage {
     std::function<void()> lighting;              // the lighting controls, shown first
     std::function<void(int bank)> buttonLabels;  // the button labels of the active bank, shown last
     std::function<void()> closeButtonEditor;     // a device-profile switch closes the button editor
+    // Shows a message (text id) and returns the answer: 1 confirmed.
+    std::function<int(const QString& textId)> showMessage;
   };
 
   // `window` holds the page's controls (found by name); `model` the mouse's page state (its light

@@ -39,8 +39,13 @@ void MousepadPage::SwitchProfile(int n) {
 }
 
 void MousepadPage::FactoryReset() {
-  pad_.SendFactoryReset();
+  const auto tell = [this](const char* textId) {
+    return hooks_.showMessage ? hooks_.showMessage(QString::fromLatin1(textId)) : 1;
+  };
+  if (tell("message_text_pad_reset_confirm") != 1) return;
+  const bool taken = pad_.SendFactoryReset();
   if (hooks_.reload) QTimer::singleShot(kResetReadDelayMs, &timerContext_, hooks_.reload);
+  tell(taken ? "message_text_pad_reset_done" : "message_text_pad_reset_failed");
 }
 
 }  // namespace korva::mousepad

@@ -25,6 +25,8 @@ class MousepadPage {
   struct Hooks {
     std::function<void()> refresh;  // the pad's page shows its image again
     std::function<void()> reload;   // the full read after a factory reset
+    // Shows a message (text id) and returns the answer: 1 confirmed.
+    std::function<int(const QString& textId)> showMessage;
   };
   static constexpr int kResetReadDelayMs = 1000;
 

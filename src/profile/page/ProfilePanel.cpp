@@ -241,6 +241,7 @@ void ProfilePanel::Export() {
 }
 
 void ProfilePanel::Restore() {
+  if (Message(QStringLiteral("message_text_restore_confirm")) != 1) return;
   const session::ProfileEffect effect = library_.Restore(store_);
   Applied(effect);
   if (!effect.message.empty()) Message(Utf8(effect.message));

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 
 #include "common/Log.h"
 #include "ui/Skin.h"
@@ -26,8 +27,18 @@ CMsgWnd::CMsgWnd(SkinWindow& owner) : SkinWindow(owner.GetSkin(), &owner), owner
   AddNotifier(this);
 }
 
+bool IsQuestion(const QString& textId) {
+  return std::any_of(kQuestionTextIds.begin(), kQuestionTextIds.end(), [&textId](std::string_view id) {
+    return textId == QLatin1String(id.data(), static_cast<qsizetype>(id.size()));
+  });
+}
+
 void CMsgWnd::SetMessage(const QString& textId) {
   if (!textId.isEmpty()) FindControl(QStringLiteral("MessageText")).SetText(textId);
+}
+
+void CMsgWnd::SetQuestion(bool question) {
+  FindControl(QStringLiteral("cancel_btn")).SetVisible(question);
 }
 
 void CMsgWnd::SetLiteralMessage(const QString& text) {
@@ -114,6 +125,7 @@ int Run(SkinWindow& owner, const QString& textId, const int* number) {
         owner.GetSkin().Text(textId).replace(QLatin1String("%d"), QString::number(*number)));
   else
     box->SetMessage(textId);
+  box->SetQuestion(IsQuestion(textId));
   return box->RunModal();
 }
 

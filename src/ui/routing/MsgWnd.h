@@ -8,6 +8,8 @@
 // clicking one of its buttons.
 
 #include <QString>
+#include <array>
+#include <string_view>
 
 #include "ui/Notify.h"
 #include "ui/SkinWindow.h"
@@ -33,6 +35,8 @@ class CMsgWnd : public SkinWindow, public INotifyUI {
   void SetMessage(const QString& textId);
   // Shows a finished text (an id's text with its "%d" already filled in).
   void SetLiteralMessage(const QString& text);
+  // A question offers Cancel beside OK; a notice (the default) shows OK alone.
+  void SetQuestion(bool question);
   // Shows the box modally, centred on the owner, and returns its result: 1 for "confirm_btn",
   // 0 for "cancel_btn", "closebtn", Escape or the window being closed.
   int RunModal();
@@ -56,6 +60,20 @@ class CMsgWnd : public SkinWindow, public INotifyUI {
   bool done_ = false;
   int result_ = 0;
 };
+
+// The messages that ask: their box offers Cancel beside OK. Every other message is a notice,
+// shown with OK alone, since there is nothing to cancel.
+inline constexpr std::array<std::string_view, 8> kQuestionTextIds = {
+    "message_text_2",                       // keys play the macro: delete it anyway?
+    "message_text_4",                       // delete the macro?
+    "message_text_12",                      // delete the profile?
+    "message_text_restore_all_confirm",     // restore every device's defaults?
+    "message_text_restore_confirm",         // restore a library's or the headset's defaults?
+    "message_text_factory_reset_confirm",   // reset the mouse?
+    "message_text_pad_reset_confirm",       // reset the mousepad?
+    "message_text_voice_recover_confirm",   // the headset's voice settings back to the defaults?
+};
+bool IsQuestion(const QString& textId);
 
 // Shows the message of `textId` in a modal box owned by `owner`; 1 when the user confirmed,
 // 0 otherwise (also when the box's skin cannot be read: nothing was confirmed).

@@ -479,19 +479,34 @@ TEST_F(MouseSettingsPageTest, FailedSwitchShowsTheProfileInUseAgain) {
   EXPECT_FALSE(Find("ms_profile_3").IsSelected());
 }
 
-TEST_F(MouseSettingsPageTest, FactoryResetRestoresTheDesktopDefaultsAndAsksTheMouseOnce) {
+// The factory reset asks first (Cancel changes nothing), then sets the desktop's defaults, keeps
+// them as the mouse's stored values too (so the page shows them after the mouse's reload), asks
+// the mouse once and says how it went.
+TEST_F(MouseSettingsPageTest, FactoryResetAsksThenRestoresTheDesktopDefaultsAndAsksTheMouseOnce) {
   Find("ms_point_speed_slider").SetValue(2, ui::SendNotify::Yes);
   Find("ms_gunlun_speed_edit").SetText(QStringLiteral("7"));
   page->Desktop().WaitForDone();
   mouse.ClearRequests();
   const int restoresBefore = mouse.firmware().RestoreCount();
-  const int storedSpeed = model.image().pointerSpeed;
-  const int storedLines = model.image().wheelLines;
+  QStringList asked;
+  int answer = 0;
+  page->Hooks().showMessage = [&](const QString& textId) {
+    asked.append(textId);
+    return answer;
+  };
 
   Click(QStringLiteral("ms_one_profile_default"));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("message_text_factory_reset_confirm")});
+  EXPECT_TRUE(mouse.Requests().empty()) << "a cancelled reset reached the mouse";
+  EXPECT_EQ(Find("ms_gunlun_speed_edit").Text(), QStringLiteral("7"));
 
-  EXPECT_EQ(model.image().pointerSpeed, storedSpeed) << "the stored values are not the reset's";
-  EXPECT_EQ(model.image().wheelLines, storedLines);
+  asked.clear();
+  answer = 1;
+  Click(QStringLiteral("ms_one_profile_default"));
+  EXPECT_EQ(asked, (QStringList{QStringLiteral("message_text_factory_reset_confirm"),
+                                QStringLiteral("message_text_factory_reset_done")}));
+  EXPECT_EQ(model.image().pointerSpeed, 10) << "the stored values are the reset's";
+  EXPECT_EQ(model.image().wheelLines, 3);
   EXPECT_EQ(Find("ms_point_speed_slider").Value(), 5);
   EXPECT_EQ(Find("ms_gunlun_speed_edit").Text(), QStringLiteral("3"));
   page->Desktop().WaitForDone();

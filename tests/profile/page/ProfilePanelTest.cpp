@@ -444,7 +444,7 @@ TEST_P(ProfilePanelTest, RestorePutsTheDefaultProfileIntoTheSelectedOne) {
   effects.clear();
 
   ClickPanel("profile_restore_btn");
-  EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_restore_confirm")}) << "asked first";
   ASSERT_EQ(effects.size(), 1u);
   const std::vector<std::uint8_t> defaults = DefaultPayload();
   const std::vector<std::uint8_t> restored = Payload("beta");

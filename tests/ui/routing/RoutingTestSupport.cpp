@@ -55,12 +55,14 @@ void Click(const Control& button) {
 
 MessageBoxAnswer::MessageBoxAnswer(QString button) {
   // Queued: runs once the box's own event loop is running.
-  QTimer::singleShot(0, qApp, [button, answered = answered_, textId = textId_, text = text_] {
+  QTimer::singleShot(0, qApp, [button, answered = answered_, textId = textId_, text = text_, cancel = cancel_] {
     auto* box = qobject_cast<CMsgWnd*>(QApplication::activeModalWidget());
     if (!box) return;
     *answered = true;
     *textId = box->FindControl(QStringLiteral("MessageText")).TextId();
     *text = box->FindControl(QStringLiteral("MessageText")).Text();
+    const QWidget* cancelButton = box->FindControl(QStringLiteral("cancel_btn")).Widget();
+    *cancel = cancelButton && cancelButton->isVisible();
     if (button.isEmpty())
       box->close();
     else

@@ -52,11 +52,14 @@ class MessageBoxAnswer {
   bool Answered() const { return *answered_; }
   QString ShownTextId() const { return *textId_; }
   QString ShownText() const { return *text_; }
+  // Whether the box offered Cancel beside OK.
+  bool OfferedCancel() const { return *cancel_; }
 
  private:
   std::shared_ptr<bool> answered_ = std::make_shared<bool>(false);
   std::shared_ptr<QString> textId_ = std::make_shared<QString>();
   std::shared_ptr<QString> text_ = std::make_shared<QString>();
+  std::shared_ptr<bool> cancel_ = std::make_shared<bool>(false);
 };
 
 // A data folder of its own for a test ("main.ini" goes there).

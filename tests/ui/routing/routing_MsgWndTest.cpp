@@ -39,6 +39,26 @@ TEST_F(MsgWndTest, OnlyTheConfirmButtonAnswersOne) {
   }
 }
 
+// A message that asks offers Cancel beside OK; a notice has nothing to cancel and shows OK alone.
+TEST_F(MsgWndTest, OnlyAQuestionOffersCancel) {
+  struct Row {
+    const char* textId;
+    bool question;
+  };
+  const Row rows[] = {
+      {"message_text_12", true},                   // delete the profile?
+      {"message_text_restore_all_confirm", true},  // restore every device?
+      {"message_text_1", false},                   // no device is connected
+      {"message_text_3", false},                   // unsaved steps
+      {"message_text_15", false},                  // the name is taken
+  };
+  for (const Row& row : rows) {
+    test::MessageBoxAnswer answer(QStringLiteral("confirm_btn"));
+    EXPECT_EQ(ShowMessageBox(*owner_, QString::fromLatin1(row.textId)), 1) << row.textId;
+    EXPECT_EQ(answer.OfferedCancel(), row.question) << row.textId;
+  }
+}
+
 TEST_F(MsgWndTest, ShowsTheTextOfTheIdInTheCurrentLanguage) {
   {
     test::MessageBoxAnswer answer(QStringLiteral("cancel_btn"));
