@@ -390,6 +390,8 @@ void PageWiring::WireMouseCursors() {
   pageHooks.showMessage = [this](std::string_view textId, std::optional<int> number) {
     ShowMessage(ui::Utf8(textId), number);
   };
+  pageHooks.progressShow = [this] { window_.Send(WindowMessage::WM_PROGRESS_SHOW); };
+  pageHooks.progressDone = [this] { window_.Post(WindowMessage::WM_PROGRESS_DONE); };
   pageHooks.chooseImport = [this] { return ChooseMacroFile(false, QStringLiteral("cur")); };
   pageHooks.chooseExport = [this] { return ChooseMacroFile(true, QStringLiteral("cur")); };
   mouseCursors_ = std::make_unique<mouse::MouseCursorPage>(window_, window_.Session().Mouse(), std::move(pageHooks));

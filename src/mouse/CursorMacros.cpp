@@ -224,7 +224,7 @@ CursorDownload DownloadCursorMacros(device::HidDevice& device, const CursorMacro
       break;
   }
   device::BeginTransfer(device);
-  device::WriteCursorMacroBlock(device, block.bytes);
+  out.deviceResult = device::WriteCursorMacroBlock(device, block.bytes);
   device::EndTransfer(device);
   out.sent = true;
   return out;

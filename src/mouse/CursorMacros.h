@@ -142,6 +142,7 @@ Result<void> CheckCursorFile(std::string_view text, const std::string& fileName)
 // a file breaks the rules (kTextCursorUnreadable). The device's answers are not checked.
 struct CursorDownload {
   bool sent = false;
+  int deviceResult = 1;  // what the mouse answered to the block (a device result code) when sent
   CursorResult result;
 };
 CursorDownload DownloadCursorMacros(device::HidDevice& device, const CursorMacros& macros);

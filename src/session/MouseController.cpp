@@ -102,6 +102,10 @@ DeviceOutcome MouseController::RestoreDefaults() {
 
 DeviceOutcome MouseController::DownloadCursorMacros() {
   const mouse::CursorDownload download = mouse::DownloadCursorMacros(Device(), cursors_);
+  if (download.sent && download.deviceResult != device::kResultOk) {
+    Trace("mouse: the cursor macros were not written: " + std::to_string(download.deviceResult));
+    return {false, kTextUploadFailed};
+  }
   return {false, download.result.textId, download.result.number};
 }
 

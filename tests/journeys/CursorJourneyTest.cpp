@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Journey.h"
+#include "sim/SimBus.h"
 #include "sim/SimFirmware.h"
 
 namespace korva::journey {
@@ -39,7 +40,19 @@ TEST_F(CursorJourney, AnEditedShotIsOnTheMouseAndBackAfterARestart) {
   Click("ms_bullet_op_2");
   const std::vector<std::uint8_t> before = Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory();
   Type("ms_cursor_delay_eidt", QStringLiteral("120"));
+  // A save the mouse refuses says so.
+  constexpr std::uint8_t kWriteCursorMacros = 0x17;
+  Bus().RefuseCommand(DeviceId(sim::SimDeviceKind::kMouse), kWriteCursorMacros, 0xFF, 1000);
+  boxes.clear();
   Click("ms_bulletdate_save_btn");
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_upload_failed")});
+  EXPECT_EQ(Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory(), before);
+  Bus().RefuseCommand(DeviceId(sim::SimDeviceKind::kMouse), kWriteCursorMacros, 0xFF, 0);
+
+  boxes.clear();
+  Click("ms_bulletdate_save_btn");
+  EXPECT_TRUE(OnScreen(QStringLiteral("setting_progress"))) << "no \"Writing to the device\" notice";
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(' ')).toStdString();
   EXPECT_TRUE(WaitFor([&] { return Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory() != before; }))
       << "the save sent nothing the mouse stored";
 

@@ -236,7 +236,10 @@ void MouseCursorPage::ImportGun() {
 }
 
 void MouseCursorPage::Download() {
+  // The same notice as every save that writes to a device, and a message when it fails.
+  if (hooks_.progressShow) hooks_.progressShow();
   const session::DeviceOutcome outcome = mouse_.DownloadCursorMacros();
+  if (hooks_.progressDone) hooks_.progressDone();
   if (!outcome.message.empty()) Report(outcome.message, outcome.number);
 }
 

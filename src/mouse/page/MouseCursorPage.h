@@ -35,6 +35,8 @@ class MouseCursorPage {
     // File dialogs for ".cur" files: the chosen path, empty when cancelled.
     std::function<QString()> chooseImport;
     std::function<QString()> chooseExport;
+    std::function<void()> progressShow;  // "Writing to the device..." before a save
+    std::function<void()> progressDone;  // and its end
   };
 
   MouseCursorPage(ui::SkinWindow& window, session::MouseController& mouse, Hooks hooks);
