@@ -246,16 +246,22 @@ StoreResult HeadsetProfiles::Rename(int index, std::string_view newName) {
     return Fail(StoreStatus::kNameRefused, current.path,
                 "the new profile name \"" + std::string(newName) + "\": " + check.reason);
   }
-  // The profile's own name counts as taken too, in any letter case.
-  if (profile::ContainsName(current.names, newName)) {
+  std::string oldStem;
+  if (StoreResult named = current.Stem(index, oldStem); !named) return named;
+  if (oldStem == newName) return {};  // nothing to do
+  // Another profile's name is taken in any letter case; the profile's own name may change case.
+  std::vector<std::string> others = current.names;
+  if (static_cast<std::size_t>(index) < others.size()) others.erase(others.begin() + index);
+  if (profile::ContainsName(others, newName)) {
     return Fail(StoreStatus::kNameTaken, current.path,
                 "a profile named \"" + std::string(newName) + "\" exists");
   }
   const std::filesystem::path newPath = ProfilePath(newName);
-  if (FileExists(newPath)) return Fail(StoreStatus::kNameTaken, newPath, "the file exists already");
-  std::string oldStem;
-  if (StoreResult named = current.Stem(index, oldStem); !named) return named;
   const std::filesystem::path oldPath = ProfilePath(oldStem);
+  std::error_code ec;
+  // (Where the file system ignores letter case, the new name of a change of case is the old file.)
+  const bool sameFile = std::filesystem::equivalent(newPath, oldPath, ec);
+  if (FileExists(newPath) && !sameFile) return Fail(StoreStatus::kNameTaken, newPath, "the file exists already");
 
   std::vector<std::uint8_t> bytes;
   if (!korva::ReadWholeFile(oldPath, bytes, kMaxJsonFileBytes)) {
@@ -269,10 +275,10 @@ StoreResult HeadsetProfiles::Rename(int index, std::string_view newName) {
     ini.SetString(kHeadsetNameSection, Key(index), newName);
   });
   if (!updated) {
-    RemoveFile(newPath);
+    if (!sameFile) RemoveFile(newPath);
     return Fail(StoreStatus::kWriteFailed, updated.error());
   }
-  RemoveFile(oldPath);
+  if (!sameFile) RemoveFile(oldPath);
   return {};
 }
 

@@ -421,13 +421,16 @@ StoreResult ProfileStore::RenameProfile(int index, std::string_view newName) {
                 "the new profile name \"" + std::string(newName) + "\": " + check.reason);
   }
   if (!current.Contains(index)) return current.NotListed(index);
-  // The profile's own name counts as taken too, in any letter case.
-  if (ContainsName(current.DisplayNames(), newName)) {
+  std::string oldStem;
+  if (StoreResult named = current.Stem(index, oldStem); !named) return named;
+  if (oldStem == newName) return {};  // nothing to do
+  // Another profile's name is taken in any letter case; the profile's own name may change case.
+  std::vector<std::string> others = current.DisplayNames();
+  if (static_cast<std::size_t>(index) < others.size()) others.erase(others.begin() + index);
+  if (ContainsName(others, newName)) {
     return Fail(StoreStatus::kNameTaken, current.path(),
                 "a profile named \"" + std::string(newName) + "\" exists");
   }
-  std::string oldStem;
-  if (StoreResult named = current.Stem(index, oldStem); !named) return named;
   PayloadResult content = ReadFile(ProfilePath(oldStem));
   if (!content.result) return content.result;
   // The new file first, read back whole before the index names it; the old file goes last. Any
@@ -448,7 +451,9 @@ StoreResult ProfileStore::RenameProfile(int index, std::string_view newName) {
     dropRenamed();
     return Fail(StoreStatus::kWriteFailed, updated.error());
   }
+  // Where the file system ignores letter case, a change of case wrote the old file itself.
   std::error_code ec;
+  if (std::filesystem::equivalent(ProfilePath(oldStem), renamed, ec)) return {};
   std::filesystem::remove(ProfilePath(oldStem), ec);
   if (ec) korva::Trace("In file " + ProfilePath(oldStem).string() + ": cannot delete it: " + ec.message());
   return {};

@@ -80,7 +80,6 @@ TEST(HeadsetProfilesRename, RefusesBadNamesAndChangesNothing) {
     std::string_view textId;
   };
   const Row rows[] = {
-      {"its own name", "beta", "message_text_15"},
       {"another listed name in other letters", "ALPHA", "message_text_15"},
       {"a file of that name exists", "stray", "message_text_15"},
       {"empty", "", "message_text_14"},
@@ -107,6 +106,20 @@ TEST(HeadsetProfilesRename, WritesTheNewFileThenTheIndexThenRemovesTheOldFile) {
   EXPECT_EQ(ReadText(folder.File("quiet")), R"({"VoiceInfo":{"master":12}})");
   EXPECT_FALSE(std::filesystem::exists(folder.File("beta")));
   EXPECT_TRUE(std::filesystem::exists(folder.File("alpha")));
+}
+
+// Its own name in other letters is a change of case: the file follows; its own name as it is
+// changes nothing.
+TEST(HeadsetProfilesRename, ChangesTheCaseOfItsOwnName) {
+  HeadsetFolder folder;
+  folder.Write({"alpha", "beta"}, 1, R"({"VoiceInfo":{"master":12}})");
+  const auto before = folder.Snapshot();
+  ASSERT_TRUE(folder.profiles().Rename(1, "beta").ok());
+  EXPECT_EQ(folder.Snapshot(), before);
+  ASSERT_TRUE(folder.profiles().Rename(1, "Beta").ok());
+  EXPECT_EQ(folder.profiles().Names(), (std::vector<std::string>{"alpha", "Beta"}));
+  EXPECT_EQ(ReadText(folder.File("Beta")), R"({"VoiceInfo":{"master":12}})");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("beta")));
 }
 
 TEST(HeadsetProfilesDelete, RewritesTheIndexAndSelectsTheLastProfile) {

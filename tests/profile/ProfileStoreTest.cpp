@@ -485,7 +485,6 @@ TEST_F(ProfileStoreTest, RenameRefusesEmptyTakenAndUnsafeNames) {
     const char* textId;
   } rows[] = {
       {"empty", "", StoreStatus::kNameEmpty, "message_text_14"},
-      {"its own name in another case", "BETA", StoreStatus::kNameTaken, "message_text_15"},
       {"another profile's name", "Gamma", StoreStatus::kNameTaken, "message_text_15"},
       {"path", "../beta", StoreStatus::kNameRefused, "message_text_name_refused"},
       {"control character", "be\nta", StoreStatus::kNameRefused, "message_text_name_refused"},
@@ -507,6 +506,21 @@ TEST_F(ProfileStoreTest, RenameMovesTheFile) {
   ASSERT_TRUE(store->RenameProfile(1, "racing"));
   EXPECT_EQ(store->Names(), (std::vector<std::string>{"alpha", "racing", "gamma"}));
   EXPECT_FALSE(std::filesystem::exists(File("beta")));
+  EXPECT_EQ(store->LoadProfile(1).payload, content);
+}
+
+// A profile may change the letter case of its own name ("FPS" to "fps"): its file follows, with its
+// content; its own name unchanged is no change at all.
+TEST_F(ProfileStoreTest, RenameChangesTheCaseOfTheProfilesOwnName) {
+  auto store = MouseLight(kThreeProfiles, {"alpha", "beta", "gamma"});
+  const Bytes content = store->LoadProfile(1).payload;
+  ASSERT_TRUE(store->RenameProfile(1, "BETA"));
+  EXPECT_EQ(store->Names(), (std::vector<std::string>{"alpha", "BETA", "gamma"}));
+  EXPECT_EQ(store->LoadProfile(1).payload, content);
+  EXPECT_TRUE(std::filesystem::exists(File("BETA")));
+  EXPECT_FALSE(std::filesystem::exists(File("beta")));
+  EXPECT_EQ(FilesInMouseFolder(), 4u);
+  ASSERT_TRUE(store->RenameProfile(1, "BETA"));
   EXPECT_EQ(store->LoadProfile(1).payload, content);
 }
 

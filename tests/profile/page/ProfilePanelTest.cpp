@@ -343,8 +343,7 @@ TEST_P(ProfilePanelTest, RenameMovesTheFileAndRefusesTakenOrUnusableNames) {
     const char* text;
   };
   const Refusal refusals[] = {{"", "message_text_14"},
-                              {"ALPHA", "message_text_15"},  // its own name, in another case
-                              {"Beta", "message_text_15"},
+                              {"Beta", "message_text_15"},  // another profile's name, in another case
                               {"../escape", "message_text_name_refused"}};
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
@@ -365,6 +364,14 @@ TEST_P(ProfilePanelTest, RenameMovesTheFileAndRefusesTakenOrUnusableNames) {
   EXPECT_EQ(boxes, QStringList{QString::fromLatin1(kTextProfileWriteFailed)});
   EXPECT_EQ(Store().Names(), (std::vector<std::string>{"alpha", "beta"}));
   EXPECT_EQ(Payload("alpha"), Marked(0x17));
+
+  // Its own name in another case is a change of case, not a clash.
+  boxes.clear();
+  NameEdit().SetText(QStringLiteral("ALPHA"));
+  ClickPanel("profile_edit_save_btn");
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+  EXPECT_EQ(Items(), (QStringList{"ALPHA", "beta"}));
+  EXPECT_EQ(Payload("ALPHA"), Marked(0x17));
 
   boxes.clear();
   NameEdit().SetText(QStringLiteral("Renamed"));
