@@ -70,7 +70,8 @@ QString FirstFamily(const QFont& font) {
 std::string FallbackNote(const QFont& font) {
   const QString wanted = FirstFamily(font);
   const QString got = QFontInfo(font).family();
-  if (got.compare(wanted, Qt::CaseInsensitive) == 0) return {};
+  // Qt names a family that several foundries make with the foundry: "Nimbus Sans [urw]".
+  if (got.section(QStringLiteral(" ["), 0, 0).compare(wanted, Qt::CaseInsensitive) == 0) return {};
   return QStringLiteral("the texts were drawn in \"%1\": the skin's font \"%2\" is not installed (Debian package %3)\n")
       .arg(got, wanted, PackageOf(wanted))
       .toStdString();
