@@ -1,0 +1,80 @@
+// Walks every page and sub-page of the window, in Chinese and in English, the devices' runtime
+// texts included (key legends, button labels, the profile lists), and fails on any text, item or
+// tooltip that is a text id instead of the text it stands for.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "Journey.h"
+#include "app/MainWnd.h"
+#include "ui/Skin.h"
+
+namespace korva::journey {
+namespace {
+
+using TextsJourney = Journey;
+
+// The pages a user reaches: a device tab and, where it has them, its sub-pages.
+struct Page {
+  const char* deviceTab;
+  const char* subTab;
+};
+constexpr Page kPages[] = {
+    {"kb_tab", "kb_deng_Op_tab"}, {"kb_tab", "kb_macro_Op_tab"}, {"kb_tab", "kb_key_Op_tab"},
+    {"ms_tab", "ms_rich_Op_tab"}, {"ms_tab", "ms_deng_Op_tab"},  {"ms_tab", "ms_key_Op_tab"},
+    {"ms_tab", "ms_macro_Op_tab"}, {"ms_tab", "ms_cursor_Op_tab"}, {"mp_tab", nullptr},
+    {"hs_tab", "hs_deng_Op_tab"}, {"hs_tab", "hs_voice_Op_tab"},
+};
+
+// Every text id shown by a widget on screen, with where it was seen.
+QStringList TextIdsOnScreen(QWidget& window, const ui::Skin& skin, const char* page) {
+  QStringList found;
+  const auto check = [&](const QWidget* widget, const QString& text, const char* what) {
+    if (!text.isEmpty() && skin.IsTextId(text))
+      found.append(QStringLiteral("%1: %2 of %3 shows \"%4\"")
+                       .arg(QLatin1String(page), QLatin1String(what),
+                            widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                           : widget->objectName(),
+                            text));
+  };
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->isVisible()) continue;
+    check(widget, widget->toolTip(), "tooltip");
+    if (auto* label = qobject_cast<QLabel*>(widget)) check(widget, label->text(), "text");
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) check(widget, button->text(), "text");
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) check(widget, edit->text(), "text");
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+      for (int i = 0; i < combo->count(); ++i) check(widget, combo->itemText(i), "item");
+    if (auto* list = qobject_cast<QListWidget*>(widget))
+      for (int i = 0; i < list->count(); ++i) check(widget, list->item(i)->text(), "row");
+  }
+  return found;
+}
+
+TEST_F(TextsJourney, NoPageShowsATextIdInEitherLanguage) {
+  ASSERT_TRUE(Start());
+  // A macro and a reassigned button: their names and labels are written at run time.
+  Click("ms_tab");
+  Click("ms_macro_Op_tab");
+  Click("ms_macro_btn_name_add");
+  Click("ms_key_Op_tab");
+  Click("ms_key_3");
+  Choose("ms_key_fct_combo", 6);
+  PressKey(Qt::Key_F6);
+  for (const char* language : {"Chinese", "English"}) {
+    SCOPED_TRACE(language);
+    for (const Page& page : kPages) {
+      Click(page.deviceTab);
+      if (page.subTab) Click(page.subTab);
+      const QStringList found = TextIdsOnScreen(Window(), Window().GetSkin(), page.subTab ? page.subTab : page.deviceTab);
+      EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+    }
+    Window().MenuCommand(QStringLiteral("lan"), QString());  // the menu's language item
+  }
+}
+
+}  // namespace
+}  // namespace korva::journey
