@@ -483,6 +483,7 @@ bool CMainWnd::SwitchLanguage() {
   languageIsEnglish_ = !languageIsEnglish_;
   qtDialogTexts_.Use(!languageIsEnglish_);
   if (tray_) tray_->Retranslate();
+  emit languageChanged();
   update();
   return true;
 }

@@ -209,8 +209,9 @@ class CMainWnd : public ui::SkinWindow,
   void Notify(const ui::Notification& msg) override;
 
  signals:
-  void initialised();  // "windowinit" has run
-  void shutDown();     // Shutdown has run: end the event loop
+  void initialised();      // "windowinit" has run
+  void shutDown();         // Shutdown has run: end the event loop
+  void languageChanged();  // the other language's texts are loaded: runtime texts are written again
 
  protected:
   void closeEvent(QCloseEvent* event) override;

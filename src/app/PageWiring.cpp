@@ -58,9 +58,17 @@ PageWiring::PageWiring(CMainWnd& window, profile::DataFolders folders,
   WirePointerLighting();
   WireProfilePanels(std::move(chooseFile));
   ShowPointerSettingsTips(window_, *desktop_);
+  // The skin writes its own texts in the new language; these the pages wrote at run time.
+  languageChanged_ = QObject::connect(&window_, &CMainWnd::languageChanged, &window_, [this] {
+    keyboardKeys_->Retranslate();
+    mouseButtons_->Retranslate();
+    keyboardMacros_->Retranslate();
+    mouseMacros_->Retranslate();
+  });
 }
 
 PageWiring::~PageWiring() {
+  QObject::disconnect(languageChanged_);
   // Normally the window is gone or shut down by now. Should it still run, it is stopped first:
   // its threads, timers and messages must not reach the pages being taken apart.
   if (windowAlive_) {

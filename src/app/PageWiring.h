@@ -170,6 +170,7 @@ class PageWiring {
   std::unique_ptr<headset::HeadsetVoicePage> headsetVoice_;
   std::unique_ptr<headset::HeadsetLightPage> headsetLight_;
   MacroFileChooser macroFileChooser_;
+  QMetaObject::Connection languageChanged_;
   std::unique_ptr<macro::MacroPage> keyboardMacros_;
   std::unique_ptr<macro::MacroPage> mouseMacros_;
   std::unique_ptr<mouse::MouseCursorPage> mouseCursors_;

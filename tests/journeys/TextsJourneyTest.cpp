@@ -76,5 +76,41 @@ TEST_F(TextsJourney, NoPageShowsATextIdInEitherLanguage) {
   }
 }
 
+// The texts the pages write at run time follow a switch of language at once: button labels, the
+// captured key's name, key legends and the macro's step rows.
+TEST_F(TextsJourney, RuntimeTextsFollowALanguageSwitch) {
+  ASSERT_TRUE(Start());
+  Click("ms_tab");
+  Click("ms_macro_Op_tab");
+  Click("ms_macro_btn_name_add");
+  Click("ms_macro_btn_shubiao");
+  Click("ms_macro_inset_leftkey_btn");
+  Click("ms_macro_btn_save");
+  Click("ms_key_Op_tab");
+  Click("ms_key_3");
+  Choose("ms_key_fct_combo", 6);
+  PressKey(Qt::Key_Space);
+  Click("kb_tab");
+  Click("kb_key_Op_tab");
+  Click("kb_key_64");
+  Choose("kb_key_fct_combo", 1);
+  PressKey(Qt::Key_Space);
+  const QString chineseSpace = Text("keyboard_key_Space");
+
+  Window().MenuCommand(QStringLiteral("lan"), QString());  // the menu's language item
+  ASSERT_NE(Text("keyboard_key_Space"), chineseSpace) << "the language did not change";
+  EXPECT_EQ(Find("kb_key_fct_edit_21").Text(), Text("keyboard_key_Space"));
+  EXPECT_TRUE(Find("kb_key_64").ToolTip().contains(Text("keyboard_key_Space"))) << Find("kb_key_64").ToolTip().toStdString();
+  Click("ms_tab");
+  Click("ms_key_Op_tab");
+  EXPECT_EQ(Find("ms_key_0").Text(), Text("mouse_key_left"));
+  EXPECT_EQ(Find("ms_key_3").ToolTip(), Text("keyboard_key_Space"));
+  EXPECT_EQ(Find("ms_key_fct_edit_21").Text(), Text("keyboard_key_Space"));
+  Click("ms_macro_Op_tab");
+  ASSERT_GT(Find("ms_Macro_list").ItemCount(), 0);
+  EXPECT_TRUE(Find("ms_Macro_list").ItemText(0).startsWith(Text("mouse_key_left")))
+      << Find("ms_Macro_list").ItemText(0).toStdString();
+}
+
 }  // namespace
 }  // namespace korva::journey

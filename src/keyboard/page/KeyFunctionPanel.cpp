@@ -133,8 +133,15 @@ void KeyFunctionPanel::CaptureKey(int virtualKey, std::uint32_t lowLevelFlags) {
 
 void KeyFunctionPanel::ShowKey(std::string_view textId) {
   // The key's name as the key cap shows it, in the window's language (an edit shows its text as
-  // given, so the name is looked up here).
-  Find(Edit(kKeyEdit)).SetText(window_.GetSkin().Text(ui::Utf8(textId)));
+  // given, so the name is looked up here, and again when the language changes).
+  shownKey_ = std::string(textId);
+  Find(Edit(kKeyEdit)).SetText(window_.GetSkin().Text(ui::Utf8(shownKey_)));
+}
+
+void KeyFunctionPanel::Retranslate() {
+  // A copy: ShowKey replaces shownKey_, which its argument must not view.
+  const std::string key = shownKey_;
+  if (!key.empty() && !Find(Edit(kKeyEdit)).Text().isEmpty()) ShowKey(key);
 }
 
 void KeyFunctionPanel::Arm(bool armed) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "keyboard/KeyAssignment.h"
@@ -57,6 +58,8 @@ class KeyFunctionPanel {
   // One captured key event: virtual-key code and low-level flags.
   void CaptureKey(int virtualKey, std::uint32_t lowLevelFlags);
   void Disarm();
+  // The texts the panel wrote itself (the captured key's name) again, in the window's language.
+  void Retranslate();
 
  private:
   class Source;
@@ -74,6 +77,7 @@ class KeyFunctionPanel {
   KeyEditor& editor_;
   Hooks hooks_;
   bool captureArmed_ = false;
+  std::string shownKey_;  // text id of the key name in the key field, "" for none
 };
 
 }  // namespace korva::keyboard

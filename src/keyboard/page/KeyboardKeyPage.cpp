@@ -154,5 +154,10 @@ void KeyboardKeyPage::DisarmCapture() {
   panel_.Disarm();
 }
 
+void KeyboardKeyPage::Retranslate() {
+  ShowLabels();
+  panel_.Retranslate();
+}
+
 
 }  // namespace korva::keyboard

@@ -66,6 +66,8 @@ class KeyboardKeyPage {
   void CaptureKey(int virtualKey, std::uint32_t lowLevelFlags);
   // A page change: the capture ends.
   void DisarmCapture();
+  // The language changed: the legends, tooltips and the panel's key field are written again.
+  void Retranslate();
   KeyFunctionPanel& Panel() { return panel_; }
 
  private:

@@ -400,6 +400,10 @@ void MacroPage::InsertMouseSteps(std::initializer_list<int> items) {
   SetUnsaved(true);
 }
 
+void MacroPage::Retranslate() {
+  ShowSteps(Steps(), Find("_Macro_list").CurSel());
+}
+
 void MacroPage::ShowStep(int row) {
   const std::optional<MacroAction> step = StepAt(row);
   if (!step) return;

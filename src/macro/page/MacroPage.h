@@ -80,6 +80,8 @@ class MacroPage {
   // Inserts the steps of mouse list items `items` after the selected step, in this order.
   void InsertMouseSteps(std::initializer_list<int> items);
   void ShowStep(int row);
+  // The language changed: the step rows, written with their labels' texts, are written again.
+  void Retranslate();
   void EditKeyItem(int item);
   void EditMouseItem(int item);
   void EditDirection(int item);

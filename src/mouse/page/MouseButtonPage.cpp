@@ -84,6 +84,11 @@ void MouseButtonPage::ShowBankLabels(std::size_t bankIndex) {
   }
 }
 
+void MouseButtonPage::Retranslate() {
+  RefreshLabels();
+  panel_.Retranslate();
+}
+
 void MouseButtonPage::ImageReplaced() {
   CloseEditor();
   mouse_.ButtonEditor().Reset();

@@ -53,6 +53,8 @@ class MouseButtonPage {
   void RefreshLabels();
   // The seven labels from bank `bank` (a key profile is loaded into bank 0 and shown from there).
   void ShowBankLabels(std::size_t bank);
+  // The language changed: the labels and the panel's key field are written again.
+  void Retranslate();
   // The mouse's image was replaced (a read, a reload, a restore): the editor closes and forgets
   // its entry (the labels follow with the mouse's refresh).
   void ImageReplaced();
