@@ -433,6 +433,15 @@ void PageWiring::WireProfilePanels(profile::ProfileFileChooser chooseFile) {
     profile::ProfilePanel::Hooks hooks;
     hooks.showMessage = [this](const QString& textOrId) { return router_.Hooks().showMessage(textOrId); };
     hooks.chooseFile = chooseFile;
+    // The caller that answers the file dialogs answers the one of the program to link too.
+    if (chooseFile) {
+      hooks.chooseExecutable = [this, chooseFile]() -> std::optional<std::filesystem::path> {
+        const std::optional<std::filesystem::path> chosen =
+            chooseFile(profile::ProfileFileRequest{profile::ProfileFileDialog::kOpen, {}, QStringLiteral("(*)")});
+        if (!chosen) return std::nullopt;
+        return profile::LinkableExecutable(*chosen, [this](const QString& id) { return router_.Hooks().showMessage(id); });
+      };
+    }
     hooks.applied = [this](const session::ProfileEffect& effect) { ProfileApplied(effect); };
     hooks.shown = [this, store](int index) { links_->Shown(store, index); };
     hooks.linksChanged = [this, store] { links_->LinksChanged(store); };

@@ -116,6 +116,41 @@ TEST_P(ProfileJourney, ThePanelsButtonsWorkOnTheListTheDeviceAndAfterARestart) {
   ExpectDeviceHoldsTheProfile();
 }
 
+// An application linked with the panel's check box (the program chosen in the file dialog) is
+// named on the row and kept over a restart; the cross removes the link. A file that cannot be run
+// is refused with a message.
+TEST_P(ProfileJourney, AnApplicationIsLinkedKeptAndUnlinked) {
+  ASSERT_TRUE(Start());
+  OpenPanel();
+  const QString check = Own("_profile_link_check");
+  chosenFile = QString::fromStdString((DataFolder().parent_path() / "notes.txt").string());
+  QFile notes(chosenFile);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.close();
+  boxes.clear();
+  Click(check);
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("message_text_link_not_executable")});
+  EXPECT_FALSE(Find(check).IsSelected());
+
+  chosenFile = QStringLiteral("/bin/sh");
+  boxes.clear();
+  Click(check);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(Find(check).IsSelected());
+  EXPECT_TRUE(OnScreen(Own("_profile_link_edit")));
+  EXPECT_EQ(Find(Own("_profile_link_edit")).Text(), QStringLiteral("sh"));
+
+  ASSERT_TRUE(Restart());
+  OpenPanel();
+  EXPECT_TRUE(Find(check).IsSelected()) << "the link was not kept";
+  EXPECT_EQ(Find(Own("_profile_link_edit")).Text(), QStringLiteral("sh"));
+  Click(Own("_profile_link_btn"));
+  EXPECT_FALSE(Find(check).IsSelected());
+  ASSERT_TRUE(Restart());
+  OpenPanel();
+  EXPECT_FALSE(Find(check).IsSelected()) << "the removed link came back";
+}
+
 // A full disk: adding, renaming and copying are refused with the store's message and the list and
 // its files stay as they were.
 TEST_P(ProfileJourney, AFullDiskRefusesTheChangeAndKeepsTheList) {

@@ -45,21 +45,27 @@ const char* DevicePrefix(StoreKind store) {
   return "mp";
 }
 
-// An executable file is linked; the dialog offers all files, as Linux programs have no extension.
+// The dialog offers all files, as Linux programs have no extension.
 std::optional<std::filesystem::path> ChooseExecutableWithDialog(
     QWidget* parent, const QString& title, const std::function<int(const QString&)>& message) {
   const QString chosen = QFileDialog::getOpenFileName(parent, title, {}, QStringLiteral("(*)"), nullptr,
                                                       QFileDialog::DontResolveSymlinks);
   if (chosen.isEmpty()) return std::nullopt;
-  const QFileInfo info(chosen);
+  return LinkableExecutable(std::filesystem::path(chosen.toStdString()), message);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> LinkableExecutable(const std::filesystem::path& chosen,
+                                                        const std::function<int(const QString&)>& message) {
+  // An executable file is linked.
+  const QFileInfo info(QString::fromStdString(chosen.string()));
   if (!info.isFile() || !info.isExecutable()) {
     if (message) message(QString::fromLatin1(kTextNotExecutable));
     return std::nullopt;
   }
-  return std::filesystem::path(chosen.toStdString());
+  return chosen;
 }
-
-}  // namespace
 
 ProfilePanel::ProfilePanel(ui::SkinWindow& window, session::ProfileLibrary& library, StoreKind store,
                            Hooks hooks)

@@ -58,6 +58,10 @@ inline constexpr char kTextNoForegroundProvider[] = "profile_link_no_provider";
 // Height of a combo item.
 inline constexpr int kProfileItemHeight = 25;
 
+// `chosen` when it is a file that can be run; otherwise nullopt, after `message` said so.
+std::optional<std::filesystem::path> LinkableExecutable(const std::filesystem::path& chosen,
+                                                        const std::function<int(const QString&)>& message);
+
 class ProfilePanel {
  public:
   struct Hooks {
