@@ -176,6 +176,11 @@ void Journey::Settle() {
   }
 }
 
+void Journey::AddClickMacro(const QString& prefix) {
+  for (const char* stem : {"_macro_btn_name_add", "_macro_btn_shubiao", "_macro_inset_leftkey_btn", "_macro_btn_save"})
+    Click(prefix + QLatin1String(stem));
+}
+
 bool Journey::OnScreen(const QString& name) {
   const QWidget* widget = Find(name).Widget();
   return widget && widget->isVisible();

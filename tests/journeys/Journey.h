@@ -83,6 +83,9 @@ class Journey : public ::testing::Test {
   // control is hidden or disabled (the user could not click it).
   void Click(const char* name);
   void Click(const QString& name);
+  // On the macro page of device `prefix` ("kb", "ms") that shows: a new macro holding a left click
+  // (inserted with the editor's mouse buttons), saved.
+  void AddClickMacro(const QString& prefix);
   // Whether the control is on screen: shown itself and inside shown parents (a control's own
   // IsVisible says only that it is not hidden itself).
   bool OnScreen(const QString& name);

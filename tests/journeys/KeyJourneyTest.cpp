@@ -85,10 +85,7 @@ TEST_P(KeyJourney, TheChosenPlaybackModeIsStoredWithTheMacro) {
   ASSERT_TRUE(Start());
   Click(GetParam().deviceTab);
   Click(GetParam().macroTab);
-  ClickPrefixed("_macro_btn_name_add");
-  ClickPrefixed("_macro_btn_shubiao");
-  ClickPrefixed("_macro_inset_leftkey_btn");
-  ClickPrefixed("_macro_btn_save");
+  AddClickMacro(Prefixed(""));
   OpenKey();
   ChoosePrefixed("_key_fct_combo", GetParam().macroKind);
   ChoosePrefixed("_key_fct_combo_23", 0);
@@ -174,10 +171,7 @@ TEST_F(MouseKeySaveJourney, AMacroBlockTheMouseRefusedIsReported) {
   ASSERT_TRUE(Start());
   Click("ms_tab");
   Click("ms_macro_Op_tab");
-  Click("ms_macro_btn_name_add");
-  Click("ms_macro_btn_shubiao");
-  Click("ms_macro_inset_leftkey_btn");
-  Click("ms_macro_btn_save");
+  AddClickMacro(QStringLiteral("ms"));
   Click("ms_key_Op_tab");
   Click("ms_key_3");
   Choose("ms_key_fct_combo", 9);

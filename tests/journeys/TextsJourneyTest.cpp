@@ -82,10 +82,7 @@ TEST_F(TextsJourney, RuntimeTextsFollowALanguageSwitch) {
   ASSERT_TRUE(Start());
   Click("ms_tab");
   Click("ms_macro_Op_tab");
-  Click("ms_macro_btn_name_add");
-  Click("ms_macro_btn_shubiao");
-  Click("ms_macro_inset_leftkey_btn");
-  Click("ms_macro_btn_save");
+  AddClickMacro(QStringLiteral("ms"));
   Click("ms_key_Op_tab");
   Click("ms_key_3");
   Choose("ms_key_fct_combo", 6);
