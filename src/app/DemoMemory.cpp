@@ -41,11 +41,6 @@ DemoMemory::~DemoMemory() {
   if (pending_) Save();
 }
 
-void DemoMemory::Flush() {
-  pause_.stop();
-  if (pending_) Save();
-}
-
 void DemoMemory::Save() {
   pending_ = false;
   if (const Result<void> saved = sim::SaveSimMemory(file_, bus_, ids_); !saved)

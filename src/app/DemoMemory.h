@@ -37,9 +37,6 @@ class DemoMemory : public QObject {
   DemoMemory(const DemoMemory&) = delete;
   DemoMemory& operator=(const DemoMemory&) = delete;
 
-  // Writes what changed now instead of after the pause.
-  void Flush();
-
  private:
   void Save();
 

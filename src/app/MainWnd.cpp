@@ -224,6 +224,7 @@ void CMainWnd::OnWindowInit() {
 
   ApplyStoredBackground();
   for (DeviceKind kind : kAllDeviceKinds) CallHook(kind, &DevicePageHooks::initPage);
+  session_.SetNewProfileNames(NewProfileNames());
   session_.Initialise();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   HideMainWindow();
@@ -474,6 +475,16 @@ void CMainWnd::MenuCommand(const QString& name, const QString& textId) {
   }
 }
 
+profile::NewNames CMainWnd::NewProfileNames() const {
+  // The language's own words; where a language file has none, the built-in ones.
+  profile::NewNames names;
+  for (auto [id, into] : {std::pair{"new_profile_stem", &names.stem}, std::pair{"copy_suffix", &names.copySuffix}}) {
+    const QString textId = QString::fromLatin1(id);
+    if (GetSkin().IsTextId(textId)) *into = GetSkin().Text(textId).toStdString();
+  }
+  return names;
+}
+
 bool CMainWnd::SwitchLanguage() {
   const char* file = languageIsEnglish_ ? kChineseLanguageFile : kEnglishLanguageFile;
   if (auto error = GetSkin().LoadLanguage(QString::fromLatin1(file))) {
@@ -483,6 +494,7 @@ bool CMainWnd::SwitchLanguage() {
   languageIsEnglish_ = !languageIsEnglish_;
   qtDialogTexts_.Use(!languageIsEnglish_);
   if (tray_) tray_->Retranslate();
+  session_.SetNewProfileNames(NewProfileNames());
   emit languageChanged();
   update();
   return true;

@@ -55,6 +55,7 @@
 #include "headset/AudioLibrary.h"
 #include "platform/InputCapture.h"
 #include "profile/DataFolders.h"
+#include "profile/ProfileName.h"
 #include "session/DeviceSession.h"
 #include "session/SessionHost.h"
 #include "ui/SkinWindow.h"
@@ -188,6 +189,8 @@ class CMainWnd : public ui::SkinWindow,
   void MenuCommand(const QString& name, const QString& textId);
   // Chinese <-> English; false (nothing changed) when the other language file cannot be loaded.
   bool SwitchLanguage();
+  // How new profiles and copies are named in the current language.
+  profile::NewNames NewProfileNames() const;
   // The skin picker's menu items (names without regard to case).
   SkinMenuResult SkinMenuAction(const QString& name);
   // The background of "root": a colour (colourMode) or an image (skin-relative or absolute path).

@@ -87,9 +87,9 @@ void RemoveFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::string NewHeadsetProfileName(const std::vector<std::string>& names,
-                                  const std::function<bool(const std::string&)>& taken) {
+                                  const std::function<bool(const std::string&)>& taken, std::string_view stem) {
   for (int n = 1;; ++n) {
-    std::string name = std::string(kHeadsetProfileStem) + std::to_string(n);
+    std::string name = std::string(stem) + std::to_string(n);
     if (!profile::ContainsName(names, name) && !taken(name)) return name;
   }
 }
@@ -148,7 +148,7 @@ profile::ListResult HeadsetProfiles::Initialise() {
   const Index index = Index::Read(IndexPath());
   if (index.storedCount != 0) return {{}, index.names};
 
-  const std::string name = NewHeadsetProfileName({}, [](const std::string&) { return false; });
+  const std::string name = NewHeadsetProfileName({}, [](const std::string&) { return false; }, newStem_);
   const std::filesystem::path path = ProfilePath(name);
   // A valid profile of that name (its index lost) keeps the user's settings.
   if (!ReadProfile(path).result) {
@@ -222,7 +222,7 @@ IndexResult HeadsetProfiles::Add() {
   // A file left in the folder under a free name is someone's data: the new profile takes the next
   // name instead of writing over it.
   const std::string name = NewHeadsetProfileName(
-      current.names, [this](const std::string& n) { return FileExists(ProfilePath(n)); });
+      current.names, [this](const std::string& n) { return FileExists(ProfilePath(n)); }, newStem_);
   const std::filesystem::path path = ProfilePath(name);
   if (StoreResult copied = CopyInto(DefaultFilePath(), path); !copied) return NoIndex(std::move(copied));
   const int slot = current.count();

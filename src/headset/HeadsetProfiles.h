@@ -41,10 +41,11 @@ struct HeadsetProfileResult {
   HeadsetProfile profile;  // only when result is ok
 };
 
-// "profile<n>" with the lowest n >= 1 that is not in `names` (ignoring case) and for which
-// `taken` is false.
+// `stem` + n with the lowest n >= 1 that is not in `names` (ignoring case) and for which `taken`
+// is false.
 std::string NewHeadsetProfileName(const std::vector<std::string>& names,
-                                  const std::function<bool(const std::string&)>& taken);
+                                  const std::function<bool(const std::string&)>& taken,
+                                  std::string_view stem = kHeadsetProfileStem);
 
 class HeadsetProfiles {
  public:
@@ -59,6 +60,8 @@ class HeadsetProfiles {
   // Start-up: the list of names. With an empty index (the first start) the default file becomes
   // "profile1" (count 1, select 0); when it cannot be copied, "message_text_8" and no profile.
   profile::ListResult Initialise();
+  // The stem of the names of the profiles added from now on (the interface's language).
+  void SetNewNameStem(std::string stem) { newStem_ = std::move(stem); }
   std::vector<std::string> Names() const;
   // PROFILESELECT/select, or 0 when it is outside the list.
   int SelectedIndex() const;
@@ -101,6 +104,7 @@ class HeadsetProfiles {
 
   profile::DataFolders folders_;
   std::filesystem::path defaultsFolder_;
+  std::string newStem_{kHeadsetProfileStem};
 };
 
 }  // namespace korva::headset

@@ -73,21 +73,21 @@ std::optional<int> MacroEditResult::TextNumber() const {
   return std::nullopt;
 }
 
-std::string NewMacroName(const std::vector<std::string>& names) {
+std::string NewMacroName(const std::vector<std::string>& names, std::string_view stem) {
   // Of the numbers count + 1 .. 2 x count + 1 at least one is free, so the loop ends.
   for (std::size_t n = names.size() + 1;; ++n) {
-    std::string candidate = "name_" + std::to_string(n);
+    std::string candidate = std::string(stem) + std::to_string(n);
     if (!profile::ContainsName(names, candidate)) return candidate;
   }
 }
 
-MacroEditResult AddMacro(const MacroLibrary& library) {
+MacroEditResult AddMacro(const MacroLibrary& library, std::string_view stem) {
   Result<std::vector<std::string>> loaded = LoadMacroIndex(library);
   if (!loaded) return Fail(MacroEditStatus::kUnreadable, loaded.error());
   std::vector<std::string> names = std::move(loaded.value());
   if (names.size() >= static_cast<std::size_t>(kMaxMacroCount))
     return Fail(MacroEditStatus::kLimit, Error::Plain("the library holds " + std::to_string(names.size()) + " macros"));
-  names.push_back(NewMacroName(names));
+  names.push_back(NewMacroName(names, stem));
   if (Result<void> written = WriteMacroIndex(library, names); !written)
     return Fail(MacroEditStatus::kWriteFailed, written.error());
   const int index = static_cast<int>(names.size()) - 1;

@@ -56,11 +56,14 @@ struct MacroEditResult {
   std::optional<int> TextNumber() const;
 };
 
-// "name_<n>" with the lowest n from (count + 1) upward that no macro uses (any letter case).
-std::string NewMacroName(const std::vector<std::string>& names);
+// The stem of new macros' names where no language gives one.
+inline constexpr std::string_view kNewMacroStem = "name_";
 
-// A macro "name_<n>" appended to the index; no macro file until it is saved.
-MacroEditResult AddMacro(const MacroLibrary& library);
+// `stem` + n with the lowest n from (count + 1) upward that no macro uses (any letter case).
+std::string NewMacroName(const std::vector<std::string>& names, std::string_view stem = kNewMacroStem);
+
+// A macro `stem` + n appended to the index; no macro file until it is saved.
+MacroEditResult AddMacro(const MacroLibrary& library, std::string_view stem = kNewMacroStem);
 // The index without macro `index` (the later ones move down), then its file removed.
 MacroEditResult DeleteMacro(const MacroLibrary& library, int index);
 // Macro `index` under `newName`: its file gets `steps` (the editor's list), then the new name.

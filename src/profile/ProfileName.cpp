@@ -45,18 +45,19 @@ bool ContainsName(const std::vector<std::string>& names, std::string_view name) 
   return false;
 }
 
-std::string NewProfileName(const std::vector<std::string>& names) {
+std::string NewProfileName(const std::vector<std::string>& names, std::string_view stem) {
   // Among n = 1 .. size + 1 at least one number is free, so the loop always returns.
   for (std::size_t n = 1;; ++n) {
-    std::string candidate = std::string(kNewProfileNameStem) + std::to_string(n);
+    std::string candidate = std::string(stem) + std::to_string(n);
     if (!ContainsName(names, candidate)) return candidate;
   }
 }
 
-std::string CopyProfileName(std::string_view source, const std::vector<std::string>& names) {
-  std::string candidate = std::string(source) + std::string(kCopySuffix);
+std::string CopyProfileName(std::string_view source, const std::vector<std::string>& names,
+                            std::string_view suffix) {
+  std::string candidate = std::string(source) + std::string(suffix);
   // Each round adds the suffix once; at most names.size() candidates can be taken.
-  while (ContainsName(names, candidate)) candidate += kCopySuffix;
+  while (ContainsName(names, candidate)) candidate += suffix;
   return candidate;
 }
 

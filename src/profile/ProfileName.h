@@ -44,11 +44,19 @@ NameCheck ValidateProfileName(std::string_view name);
 // they are also file names on systems that ignore case).
 bool ContainsName(const std::vector<std::string>& names, std::string_view name);
 
-// "新配置文件<n>" with the lowest n >= 1 not already in `names`.
-std::string NewProfileName(const std::vector<std::string>& names);
+// How new profiles and copies are named: in the interface's language where one is shown (names
+// already given stay as they are).
+struct NewNames {
+  std::string stem{kNewProfileNameStem};
+  std::string copySuffix{kCopySuffix};
+};
 
-// `source` + " copy", the suffix applied again until the result is not in `names`.
+// `stem` + n with the lowest n >= 1 not already in `names`.
+std::string NewProfileName(const std::vector<std::string>& names, std::string_view stem = kNewProfileNameStem);
+
+// `source` + `suffix`, the suffix applied again until the result is not in `names`.
 // The result may be too long for ValidateProfileName; callers validate it like any other name.
-std::string CopyProfileName(std::string_view source, const std::vector<std::string>& names);
+std::string CopyProfileName(std::string_view source, const std::vector<std::string>& names,
+                            std::string_view suffix = kCopySuffix);
 
 }  // namespace korva::profile

@@ -256,7 +256,7 @@ ListResult ProfileStore::Initialise() {
   }
 
   // First run: one profile holding the default payload.
-  const std::string name = NewProfileName({});
+  const std::string name = NewProfileName({}, newNames_.stem);
   const std::filesystem::path path = ProfilePath(name);
   // A valid file of that name (its index lost or unreadable) keeps the user's settings.
   if (!ReadFile(path).result) {
@@ -356,7 +356,12 @@ IndexResult ProfileStore::AddProfile() {
   if (current.Full()) return NoIndex(current.NoRoom());
   PayloadResult defaults = ReadFile(DefaultFilePath());
   if (!defaults.result) return NoIndex(std::move(defaults.result));
-  return AppendLocked(current, NewProfileName(current.DisplayNames()), defaults.payload);
+  return AppendLocked(current, NewProfileName(current.DisplayNames(), newNames_.stem), defaults.payload);
+}
+
+void ProfileStore::SetNewNames(NewNames names) {
+  std::lock_guard lock(mutex_);
+  newNames_ = std::move(names);
 }
 
 IndexResult ProfileStore::CopyProfile(int index) {
@@ -365,7 +370,7 @@ IndexResult ProfileStore::CopyProfile(int index) {
   if (current.Full()) return NoIndex(current.NoRoom());
   PayloadResult source = LoadLocked(current, index);
   if (!source.result) return NoIndex(std::move(source.result));
-  const std::string name = CopyProfileName(*current.StoredName(index), current.DisplayNames());
+  const std::string name = CopyProfileName(*current.StoredName(index), current.DisplayNames(), newNames_.copySuffix);
   return AppendLocked(current, name, source.payload);
 }
 

@@ -30,6 +30,7 @@
 #include "common/Result.h"
 #include "profile/DataFolders.h"
 #include "profile/ProfileFile.h"
+#include "profile/ProfileName.h"
 
 namespace korva::profile {
 
@@ -158,6 +159,8 @@ class ProfileStore {
   // A profile file of that name that is already valid is kept rather than overwritten. A
   // negative count lists nothing and is not a first run: no stored name is rewritten.
   ListResult Initialise();
+  // How the profiles this store adds or copies from now on are named.
+  void SetNewNames(NewNames names);
 
   // The payload of profile i.
   PayloadResult LoadProfile(int index) const;
@@ -217,6 +220,7 @@ class ProfileStore {
   DataFolders folders_;
   std::filesystem::path defaultsFolder_;
   mutable std::mutex mutex_;
+  NewNames newNames_;  // under mutex_
   int linkedShown_ = -1;  // ShowLinkedProfile's profile, -1: none
 };
 

@@ -1,5 +1,7 @@
 #include "session/DeviceSession.h"
 
+#include "profile/ProfileStore.h"
+
 #include <mutex>
 
 #include "common/Log.h"
@@ -58,6 +60,14 @@ void DeviceSession::SetSystemAwake(bool awake) {
   systemAwake_.store(awake);
   lightingChanges_.Ring();
   Trace(awake ? "system resumed" : "system suspending");
+}
+
+void DeviceSession::SetNewProfileNames(const profile::NewNames& names) {
+  for (profile::StoreKind kind : {profile::StoreKind::kKeyboardLight, profile::StoreKind::kKeyboardKey,
+                                  profile::StoreKind::kMouseLight, profile::StoreKind::kMouseKey,
+                                  profile::StoreKind::kMousepadLight})
+    if (profile::ProfileStore* store = Controller(profile::LayoutOf(kind).device).ProfileStoreOf(kind))
+      store->SetNewNames(names);
 }
 
 void DeviceSession::Initialise() {

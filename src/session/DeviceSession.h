@@ -26,6 +26,7 @@
 #include "device/WatcherStart.h"
 #include "lighting/LightingRecords.h"
 #include "profile/DataFolders.h"
+#include "profile/ProfileName.h"
 #include "session/DeviceController.h"
 #include "session/SessionHost.h"
 
@@ -88,6 +89,8 @@ class DeviceSession final : public device::WatcherHost, public lighting::Lightin
   // "windowinit", before the threads start: identity patterns, connected flags cleared, first-run
   // profile libraries.
   void Initialise();
+  // How every profile library names the profiles it adds or copies from now on.
+  void SetNewProfileNames(const profile::NewNames& names);
   // What the watcher and reader threads are started with (slots 0-5).
   const device::WatcherStart& WatcherStartBlock() const { return watcherStart_; }
 

@@ -393,6 +393,7 @@ void ShowText(const Skin& skin, QWidget* w, const QString& textOrId) {
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     w->setProperty(kShownProperty, textOrId);
     edit->setText(textOrId);  // typed text is never looked up
+    edit->setCursorPosition(0);  // a name longer than the field shows its beginning
     return;
   }
   const QString shown = skin.Text(textOrId);

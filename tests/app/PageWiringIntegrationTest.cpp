@@ -290,14 +290,16 @@ TEST_F(PageWiringIntegrationTest, AProfileButtonOnThePageSwitchesTheMouse) {
 TEST_F(PageWiringIntegrationTest, TheHeadsetsArrivalSendsItsProfileAndAVolumeMovedOnThePageReachesIt) {
   headsetChip->SetPresent(true);
   ASSERT_TRUE(Start());
-  // The first start made "profile1" from the shipped default; the arrival selected and sent it.
+  // The first start made the first profile (named in the window's language) from the shipped
+  // default; the arrival selected and sent it.
   ASSERT_TRUE(WaitFor([&] { return Visible("hs_tab") && Find("head_device_profile_combo").CurSel() == 0; }));
-  const std::filesystem::path profile = Home() / "KORVA" / "hs" / "profile1.json";
+  const QString firstName = Window().GetSkin().Text(QStringLiteral("new_headset_profile_stem")) + QLatin1Char('1');
+  const std::filesystem::path profile = Home() / "KORVA" / "hs" / (firstName.toStdString() + ".json");
   ASSERT_TRUE(std::filesystem::is_regular_file(profile));
   const int shippedMaster = Find("hs_master_slider").Value();
   EXPECT_GT(shippedMaster, 0);
   EXPECT_EQ(headsetChip->AudioState().masterVolume, shippedMaster);
-  EXPECT_EQ(TextOf("hs_voice_profile_name_edit"), QStringLiteral("profile1"));
+  EXPECT_EQ(TextOf("hs_voice_profile_name_edit"), firstName);
 
   const int master = shippedMaster == 55 ? 56 : 55;
   Find("hs_master_slider").SetValue(master, ui::SendNotify::Yes);
@@ -341,7 +343,8 @@ TEST_F(PageWiringIntegrationTest, TheHeadsetLightingPageDrivesTheLedsAndIsKeptIn
   }));
   EXPECT_EQ(headsetChip->I2cRegister(0x22, 0x20), 0);
 
-  const std::filesystem::path profile = Home() / "KORVA" / "hs" / "profile1.json";
+  const QString firstName = Window().GetSkin().Text(QStringLiteral("new_headset_profile_stem")) + QLatin1Char('1');
+  const std::filesystem::path profile = Home() / "KORVA" / "hs" / (firstName.toStdString() + ".json");
   auto saved = headset::ReadJsonFile(profile);
   ASSERT_TRUE(saved) << saved.error().ToString();
   EXPECT_EQ(saved.value()["LightInfo"]["SelectItem"].asInt(), 3);
@@ -604,7 +607,9 @@ TEST_F(PageWiringIntegrationTest, AMacroMadeOnThePageIsSavedAndUploadedBeforeThe
 
   Click("kb_macro_btn_name_add");
   ASSERT_EQ(Find("kb_MacroName_list").ItemCount(), 1);
-  EXPECT_EQ(Find("kb_MacroName_list").ItemUserData(0), QStringLiteral("name_1"));
+  // Named in the window's language.
+  const QString macroName = Window().GetSkin().Text(QStringLiteral("new_macro_stem")) + QLatin1Char('1');
+  EXPECT_EQ(Find("kb_MacroName_list").ItemUserData(0), macroName);
 
   Click("kb_macro_btn_shubiao");
   EXPECT_TRUE(Visible("kb_MacroMouseEvent"));
@@ -630,7 +635,7 @@ TEST_F(PageWiringIntegrationTest, AMacroMadeOnThePageIsSavedAndUploadedBeforeThe
   Click("kb_macro_btn_save");
   EXPECT_FALSE(Visible("kb_macro_tab_saveorcancel"));
   const std::filesystem::path folder = Home() / "KORVA" / "kb";
-  const profile::IniFile file = profile::IniFile::Load(folder / "name_1.mac");
+  const profile::IniFile file = profile::IniFile::Load(folder / (macroName.toStdString() + ".mac"));
   EXPECT_EQ(file.GetString("MACROACTIONCOUNT", "count", ""), "3");
   EXPECT_EQ(file.GetString("MACROACTION", "1", ""), "5,0,138,4,1,keyboard_key_A");
 

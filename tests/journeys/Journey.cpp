@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include "app/MainWnd.h"
+#include "app/WindowTimers.h"
 #include "ctl/RunningProgram.h"
 #include "mouse/MouseImage.h"
 #include "session/DeviceSession.h"
@@ -104,6 +105,15 @@ bool Journey::Start() {
       20000);
   if (!arrived) {
     ADD_FAILURE() << "the simulated devices did not all arrive";
+    return false;
+  }
+  // The start-up's own second reads of the keyboard and the mousepad (timers 11 and 12) replace
+  // what the pages hold: a user's first click comes after them.
+  const bool read = WaitFor(
+      [this] { return !Window().IsTimerActive(app::kTimerKeyboardRead) && !Window().IsTimerActive(app::kTimerMousepadRead); },
+      20000);
+  if (!read) {
+    ADD_FAILURE() << "the start-up reads did not run";
     return false;
   }
   return WritesSettled();

@@ -111,3 +111,44 @@ TEST_F(TextsJourney, RuntimeTextsFollowALanguageSwitch) {
 
 }  // namespace
 }  // namespace korva::journey
+
+namespace korva::journey {
+namespace {
+
+using NamesJourney = Journey;
+
+// New profiles, copies, macros and headset profiles are named in the interface's language; the
+// names given before stay; a long name shows its beginning in the rename field.
+TEST_F(NamesJourney, NewNamesAreInTheInterfacesLanguage) {
+  ASSERT_TRUE(Start());
+  Window().MenuCommand(QStringLiteral("lan"), QString());  // English
+  Click("ms_tab");
+  Click("ms_deng_Op_tab");
+  const QString first = Find("ms_deng_profile_combo").ItemText(0);
+  Click("ms_profile_fun_spread_btn");
+  Click("ms_pro_deng_add_btn");
+  EXPECT_EQ(Find("ms_deng_profile_combo").ItemText(1), QStringLiteral("Profile 1"));
+  Click("ms_pro_deng_copy_btn");
+  EXPECT_EQ(Find("ms_deng_profile_combo").ItemText(2), QStringLiteral("Profile 1 copy"));
+  auto* edit = qobject_cast<QLineEdit*>(Find("ms_deng_profile_name_edit").Widget());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->cursorPosition(), 0) << "the rename field shows the end of the name";
+  EXPECT_EQ(Find("ms_deng_profile_combo").ItemText(0), first) << "a name given before changed";
+  Click("ms_macro_Op_tab");
+  Click("ms_macro_btn_name_add");
+  EXPECT_EQ(Find("ms_MacroName_list").ItemText(0), QStringLiteral("Macro 1"));
+  Click("hs_tab");
+  Click("hs_voice_Op_tab");
+  const int headsetProfiles = Find("head_device_profile_combo").ItemCount();
+  Click("hs_pro_voice_add_btn");
+  EXPECT_EQ(Find("head_device_profile_combo").ItemText(headsetProfiles), QStringLiteral("Profile 1"));
+
+  Window().MenuCommand(QStringLiteral("lan"), QString());  // Chinese
+  Click("kb_tab");
+  Click("kb_macro_Op_tab");
+  Click("kb_macro_btn_name_add");
+  EXPECT_EQ(Find("kb_MacroName_list").ItemText(0), QStringLiteral("宏1"));
+}
+
+}  // namespace
+}  // namespace korva::journey

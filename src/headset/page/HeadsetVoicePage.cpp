@@ -8,6 +8,7 @@
 
 #include "common/Log.h"
 #include "ui/Notify.h"
+#include "ui/Skin.h"
 #include "ui/SkinWindow.h"
 #include "ui/routing/NotifyRouter.h"
 
@@ -132,7 +133,14 @@ bool HeadsetVoicePage::RegisterRoutes(ui::NotifyRouter& router) {
   return ok;
 }
 
+void HeadsetVoicePage::UseLanguagesNames() {
+  // New profiles are named in the window's language; the names given before stay.
+  const QString stemId = QStringLiteral("new_headset_profile_stem");
+  if (window_.GetSkin().IsTextId(stemId)) profiles_.SetNewNameStem(window_.GetSkin().Text(stemId).toStdString());
+}
+
 void HeadsetVoicePage::InitPage() {
+  UseLanguagesNames();
   const profile::ListResult list = profiles_.Initialise();
   Report(list.result);
   FillProfileList(list.names, -1);
@@ -196,6 +204,7 @@ profile::StoreResult HeadsetVoicePage::LightingCopied(const lighting::LightingSe
 }
 
 void HeadsetVoicePage::AddProfile() {
+  UseLanguagesNames();
   const profile::IndexResult added = profiles_.Add();
   if (!Report(added.result)) return;
   FillProfileList(profiles_.Names(), -1);

@@ -114,6 +114,7 @@ class HeadsetVoicePage {
   void ShowUnapplied();
   // Shows the text id of a failed operation; true when it succeeded.
   bool Report(const profile::StoreResult& result);
+  void UseLanguagesNames();
   // Asks the question `textId`; true when confirmed.
   bool Confirmed(const char* textId);
   QString ChooseFile(bool save);

@@ -237,7 +237,11 @@ void MacroPage::AddMacro() {
     Message(kTextUnsaved);
     return;
   }
-  const MacroEditResult added = macro::AddMacro(library_);
+  // Named in the window's language ("Macro 1", "宏1"); the names given before stay.
+  const QString stemId = QStringLiteral("new_macro_stem");
+  const std::string stem = window_.GetSkin().IsTextId(stemId) ? window_.GetSkin().Text(stemId).toStdString()
+                                                               : std::string(kNewMacroStem);
+  const MacroEditResult added = macro::AddMacro(library_, stem);
   if (!added.ok()) {
     Trace("macro page: " + added.error.ToString());
     Message(added.TextId(), added.TextNumber());

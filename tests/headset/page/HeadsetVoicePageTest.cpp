@@ -107,12 +107,12 @@ ui::Skin* HeadsetVoicePageTest::skin_ = nullptr;
 TEST_F(HeadsetVoicePageTest, SelectingAProfileShowsItsVoiceSettingsAndLight) {
   auto chip = std::make_shared<sim::SimulatedHeadsetChip>();
   Open(chip);
-  EXPECT_EQ(Items(), QStringList{"profile1|profile1"});
+  EXPECT_EQ(Items(), QStringList{"Profile 1|Profile 1"});
   Find("head_device_profile_combo").SelectItem(0, SendNotify::Yes);
 
   // The test default: master 70, left 60, right 50, mic 40, speaker 2 (distance 30, angle 60),
   // scene 1 whose own bands start with 9, lighting mode 3 with red 200.
-  EXPECT_EQ(Find("hs_voice_profile_name_edit").Text(), QStringLiteral("profile1"));
+  EXPECT_EQ(Find("hs_voice_profile_name_edit").Text(), QStringLiteral("Profile 1"));
   EXPECT_EQ(Find("hs_master_slider").Value(), 70);
   EXPECT_EQ(Find("hs_left_slider").Value(), 60);
   EXPECT_EQ(Find("hs_right_slider").Value(), 50);
@@ -149,19 +149,19 @@ TEST_F(HeadsetVoicePageTest, TheProfilePanelAddsRenamesAndDeletesWithItsMessages
   Find("head_device_profile_combo").SelectItem(0, SendNotify::Yes);
 
   Click("hs_pro_voice_add_btn");
-  EXPECT_EQ(Items(), (QStringList{"profile1|profile1", "profile2|profile2"}));
+  EXPECT_EQ(Items(), (QStringList{"Profile 1|Profile 1", "Profile 2|Profile 2"}));
   EXPECT_EQ(Find("head_device_profile_combo").CurSel(), 1);
-  EXPECT_EQ(Find("hs_voice_profile_name_edit").Text(), QStringLiteral("profile2"));
+  EXPECT_EQ(Find("hs_voice_profile_name_edit").Text(), QStringLiteral("Profile 2"));
 
-  Find("hs_voice_profile_name_edit").SetText(QStringLiteral("PROFILE1"));
+  Find("hs_voice_profile_name_edit").SetText(QStringLiteral("PROFILE 1"));  // another profile's name
   Click("hs_voice_profile_edit_save_btn");
   EXPECT_EQ(boxes, QStringList{"message_text_15"});
   Find("hs_voice_profile_name_edit").SetText(QStringLiteral("quiet"));
   Click("hs_voice_profile_edit_save_btn");
-  EXPECT_EQ(Items(), (QStringList{"profile1|profile1", "quiet|quiet"}));
+  EXPECT_EQ(Items(), (QStringList{"Profile 1|Profile 1", "quiet|quiet"}));
   EXPECT_EQ(Find("head_device_profile_combo").CurSel(), 1);
   EXPECT_TRUE(std::filesystem::exists(ProfileFile("quiet")));
-  EXPECT_FALSE(std::filesystem::exists(ProfileFile("profile2")));
+  EXPECT_FALSE(std::filesystem::exists(ProfileFile("Profile 2")));
 
   boxes.clear();
   answer = 0;  // "no" to the question
@@ -170,26 +170,26 @@ TEST_F(HeadsetVoicePageTest, TheProfilePanelAddsRenamesAndDeletesWithItsMessages
   EXPECT_EQ(Items().size(), 2);
   answer = 1;
   Click("hs_pro_voice_sub_btn");
-  EXPECT_EQ(Items(), QStringList{"profile1|profile1"});
+  EXPECT_EQ(Items(), QStringList{"Profile 1|Profile 1"});
   EXPECT_EQ(Find("head_device_profile_combo").CurSel(), 0);
 
   boxes.clear();
   Click("hs_pro_voice_sub_btn");
   EXPECT_EQ(boxes, QStringList{"message_text_11"}) << "no question for the last profile";
-  EXPECT_EQ(Items(), QStringList{"profile1|profile1"});
+  EXPECT_EQ(Items(), QStringList{"Profile 1|Profile 1"});
 }
 
 TEST_F(HeadsetVoicePageTest, AnImportIsCheckedFirstAndThenReloaded) {
   auto chip = std::make_shared<sim::SimulatedHeadsetChip>();
   Open(chip);
   Find("head_device_profile_combo").SelectItem(0, SendNotify::Yes);
-  const std::string before = ReadText(ProfileFile("profile1"));
+  const std::string before = ReadText(ProfileFile("Profile 1"));
 
   chosenFile = QString::fromStdString((folder.defaults() / "chosen.json").string());
   WriteText(folder.defaults() / "chosen.json", R"({"VoiceInfo":{"master":"loud"}})");
   Click("hs_pro_voice_import_btn");
   EXPECT_EQ(boxes, QStringList{"message_text_9"});
-  EXPECT_EQ(ReadText(ProfileFile("profile1")), before);
+  EXPECT_EQ(ReadText(ProfileFile("Profile 1")), before);
 
   WriteText(folder.defaults() / "chosen.json", R"({"VoiceInfo":{"master":33}})");
   Click("hs_pro_voice_import_btn");
@@ -213,14 +213,14 @@ TEST_F(HeadsetVoicePageTest, ProfilesChangedOrChosenOutsideThePage) {
 
   // A new list keeps the profile in effect selected.
   page->ReloadProfiles();
-  EXPECT_EQ(Items(), (QStringList{"profile1|profile1", "profile2|profile2"}));
+  EXPECT_EQ(Items(), (QStringList{"Profile 1|Profile 1", "Profile 2|Profile 2"}));
   EXPECT_EQ(Find("head_device_profile_combo").CurSel(), 0);
   EXPECT_EQ(page->Voice().Selected(), 0);
 
   // A choice is loaded, shown and sent as one on the list is.
   page->ChooseProfile(added.index);
   EXPECT_EQ(Find("head_device_profile_combo").CurSel(), added.index);
-  EXPECT_EQ(Find("hs_voice_profile_name_edit").Text(), QStringLiteral("profile2"));
+  EXPECT_EQ(Find("hs_voice_profile_name_edit").Text(), QStringLiteral("Profile 2"));
   EXPECT_EQ(Find("hs_master_slider").Value(), 25);
   EXPECT_EQ(chip->AudioState().masterVolume, 25);
   EXPECT_EQ(shownLight.mode, 1);
