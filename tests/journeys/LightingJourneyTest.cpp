@@ -83,6 +83,9 @@ TEST_P(LightingJourney, ApplyToOtherDevicesGivesEveryDeviceTheSameEffect) {
   OpenPage();
   Choose(GetParam().modeCombo, Find(GetParam().modeCombo).CurSel() == 1 ? 2 : 1);
   Slide(GetParam().brightness, 6);
+  // The brightness goes to the device first: a settings write takes its device out of the
+  // synchronised lighting, as a user's own change does.
+  ASSERT_TRUE(WritesSettled());
   const QString sameMode = QString::fromLatin1(GetParam().deviceTab).left(2) + QStringLiteral("_deng_same_mode");
   Click(sameMode);
   const lighting::LightingSettings source = Held();
