@@ -478,10 +478,8 @@ void CMainWnd::MenuCommand(const QString& name, const QString& textId) {
 profile::NewNames CMainWnd::NewProfileNames() const {
   // The language's own words; where a language file has none, the built-in ones.
   profile::NewNames names;
-  for (auto [id, into] : {std::pair{"new_profile_stem", &names.stem}, std::pair{"copy_suffix", &names.copySuffix}}) {
-    const QString textId = QString::fromLatin1(id);
-    if (GetSkin().IsTextId(textId)) *into = GetSkin().Text(textId).toStdString();
-  }
+  for (auto [id, into] : {std::pair{"new_profile_stem", &names.stem}, std::pair{"copy_suffix", &names.copySuffix}})
+    *into = GetSkin().TextOr(Latin1(id), QString::fromStdString(*into)).toStdString();
   return names;
 }
 

@@ -15,7 +15,7 @@ int ShowMessageBox(QWidget* owner, const QString& textOrId) {
   // A text id of the owner's language file, else `fallback`.
   auto text = [&](const char* id, const QString& fallback) {
     const QString textId = QString::fromLatin1(id);
-    return window && window->GetSkin().IsTextId(textId) ? window->GetSkin().Text(textId) : fallback;
+    return window ? window->GetSkin().TextOr(textId, fallback) : fallback;
   };
   // Without a parent: the skin's style sheet is made for the skin's windows, not for this box.
   QMessageBox box;

@@ -86,14 +86,6 @@ void RemoveFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string NewHeadsetProfileName(const std::vector<std::string>& names,
-                                  const std::function<bool(const std::string&)>& taken, std::string_view stem) {
-  for (int n = 1;; ++n) {
-    std::string name = std::string(stem) + std::to_string(n);
-    if (!profile::ContainsName(names, name) && !taken(name)) return name;
-  }
-}
-
 HeadsetProfiles::HeadsetProfiles(profile::DataFolders folders, std::filesystem::path defaultsFolder)
     : folders_(std::move(folders)), defaultsFolder_(std::move(defaultsFolder)) {}
 
@@ -148,7 +140,7 @@ profile::ListResult HeadsetProfiles::Initialise() {
   const Index index = Index::Read(IndexPath());
   if (index.storedCount != 0) return {{}, index.names};
 
-  const std::string name = NewHeadsetProfileName({}, [](const std::string&) { return false; }, newStem_);
+  const std::string name = profile::NewProfileName({}, newStem_);
   const std::filesystem::path path = ProfilePath(name);
   // A valid profile of that name (its index lost) keeps the user's settings.
   if (!ReadProfile(path).result) {
@@ -221,8 +213,8 @@ IndexResult HeadsetProfiles::Add() {
   }
   // A file left in the folder under a free name is someone's data: the new profile takes the next
   // name instead of writing over it.
-  const std::string name = NewHeadsetProfileName(
-      current.names, [this](const std::string& n) { return FileExists(ProfilePath(n)); }, newStem_);
+  const std::string name = profile::NewProfileName(current.names, newStem_,
+                                                   [this](const std::string& n) { return FileExists(ProfilePath(n)); });
   const std::filesystem::path path = ProfilePath(name);
   if (StoreResult copied = CopyInto(DefaultFilePath(), path); !copied) return NoIndex(std::move(copied));
   const int slot = current.count();
@@ -249,10 +241,7 @@ StoreResult HeadsetProfiles::Rename(int index, std::string_view newName) {
   std::string oldStem;
   if (StoreResult named = current.Stem(index, oldStem); !named) return named;
   if (oldStem == newName) return {};  // nothing to do
-  // Another profile's name is taken in any letter case; the profile's own name may change case.
-  std::vector<std::string> others = current.names;
-  if (static_cast<std::size_t>(index) < others.size()) others.erase(others.begin() + index);
-  if (profile::ContainsName(others, newName)) {
+  if (profile::TakenByAnother(current.names, static_cast<std::size_t>(index), newName)) {
     return Fail(StoreStatus::kNameTaken, current.path,
                 "a profile named \"" + std::string(newName) + "\" exists");
   }

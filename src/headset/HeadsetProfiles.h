@@ -41,12 +41,6 @@ struct HeadsetProfileResult {
   HeadsetProfile profile;  // only when result is ok
 };
 
-// `stem` + n with the lowest n >= 1 that is not in `names` (ignoring case) and for which `taken`
-// is false.
-std::string NewHeadsetProfileName(const std::vector<std::string>& names,
-                                  const std::function<bool(const std::string&)>& taken,
-                                  std::string_view stem = kHeadsetProfileStem);
-
 class HeadsetProfiles {
  public:
   // `defaultsFolder` holds the shipped "hslightdefault.json".
@@ -58,7 +52,7 @@ class HeadsetProfiles {
   std::filesystem::path ProfilePath(std::string_view name) const;
 
   // Start-up: the list of names. With an empty index (the first start) the default file becomes
-  // "profile1" (count 1, select 0); when it cannot be copied, "message_text_8" and no profile.
+  // the first profile, the new-name stem and 1 (count 1, select 0); when it cannot be copied, "message_text_8" and no profile.
   profile::ListResult Initialise();
   // The stem of the names of the profiles added from now on (the interface's language).
   void SetNewNameStem(std::string stem) { newStem_ = std::move(stem); }

@@ -90,7 +90,6 @@ enum UnappliedSetting : unsigned {
 inline constexpr unsigned kAllUnapplied = kUnappliedVolume | kUnappliedMic | kUnappliedSurround | kUnappliedSoundField |
                                         kUnapplied3D | kUnappliedEnc;
 
-
 // Sends every setting, in the order the headset expects: channel volumes, master, microphone,
 // surround parameters and switch, sound field mode and switch, 3D configuration and switch, enc.
 // The scene values come from settings.scenes[settings.scene]. Returns the UnappliedSetting bits.

@@ -45,11 +45,18 @@ bool ContainsName(const std::vector<std::string>& names, std::string_view name) 
   return false;
 }
 
-std::string NewProfileName(const std::vector<std::string>& names, std::string_view stem) {
-  // Among n = 1 .. size + 1 at least one number is free, so the loop always returns.
+bool TakenByAnother(const std::vector<std::string>& names, std::size_t own, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (i != own && EqualsIgnoringCase(names[i], name)) return true;
+  return false;
+}
+
+std::string NewProfileName(const std::vector<std::string>& names, std::string_view stem,
+                           const std::function<bool(const std::string&)>& taken) {
+  // Among n = 1 .. size + 1 at least one number is free of the names; `taken` is the caller's.
   for (std::size_t n = 1;; ++n) {
     std::string candidate = std::string(stem) + std::to_string(n);
-    if (!ContainsName(names, candidate)) return candidate;
+    if (!ContainsName(names, candidate) && !(taken && taken(candidate))) return candidate;
   }
 }
 

@@ -4,6 +4,7 @@
 // only after ValidateProfileName has accepted it.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,14 @@ struct NewNames {
   std::string copySuffix{kCopySuffix};
 };
 
-// `stem` + n with the lowest n >= 1 not already in `names`.
-std::string NewProfileName(const std::vector<std::string>& names, std::string_view stem = kNewProfileNameStem);
+// True when a name of `names` other than the one at `own` is `name` in any letter case (a profile
+// may change the case of its own name).
+bool TakenByAnother(const std::vector<std::string>& names, std::size_t own, std::string_view name);
+
+// `stem` + n with the lowest n >= 1 not already in `names` and, where given, for which `taken` is
+// false (a file of that name left in the folder).
+std::string NewProfileName(const std::vector<std::string>& names, std::string_view stem = kNewProfileNameStem,
+                           const std::function<bool(const std::string&)>& taken = {});
 
 // `source` + `suffix`, the suffix applied again until the result is not in `names`.
 // The result may be too long for ValidateProfileName; callers validate it like any other name.

@@ -429,10 +429,7 @@ StoreResult ProfileStore::RenameProfile(int index, std::string_view newName) {
   std::string oldStem;
   if (StoreResult named = current.Stem(index, oldStem); !named) return named;
   if (oldStem == newName) return {};  // nothing to do
-  // Another profile's name is taken in any letter case; the profile's own name may change case.
-  std::vector<std::string> others = current.DisplayNames();
-  if (static_cast<std::size_t>(index) < others.size()) others.erase(others.begin() + index);
-  if (ContainsName(others, newName)) {
+  if (TakenByAnother(current.DisplayNames(), static_cast<std::size_t>(index), newName)) {
     return Fail(StoreStatus::kNameTaken, current.path(),
                 "a profile named \"" + std::string(newName) + "\" exists");
   }

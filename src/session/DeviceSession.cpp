@@ -1,12 +1,11 @@
 #include "session/DeviceSession.h"
 
-#include "profile/ProfileStore.h"
-
 #include <mutex>
 
 #include "common/Log.h"
 #include "device/KnownDevices.h"
 #include "headset/AudioLibrary.h"
+#include "profile/ProfileStore.h"
 #include "session/BasicController.h"
 #include "session/KeyboardController.h"
 #include "session/MouseController.h"

@@ -100,6 +100,11 @@ bool Skin::IsTextId(const QString& textOrId) const {
   return language_.Find(textOrId) != nullptr;
 }
 
+QString Skin::TextOr(const QString& id, const QString& fallback) const {
+  const QString* text = language_.Find(id);
+  return text ? *text : fallback;
+}
+
 QString Skin::ImageFile(const QString& image) {
   // DuiLib writes images as "file='ms/key.png'" with optional extra fields.
   static const QRegularExpression kFileField(QStringLiteral("file='([^']*)'"));

@@ -63,6 +63,8 @@ class Skin {
   // The text of an id in the current language; the argument itself when it is no id (literal text).
   QString Text(const QString& textOrId) const;
   bool IsTextId(const QString& textOrId) const;
+  // The text of `id` in the current language; `fallback` where the language file has no such id.
+  QString TextOr(const QString& id, const QString& fallback) const;
 
   const QString& StyleSheet() const { return styleSheet_; }
   QFont Font() const { return font_; }

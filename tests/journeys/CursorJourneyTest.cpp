@@ -64,11 +64,6 @@ TEST_F(CursorJourney, AnEditedShotIsOnTheMouseAndBackAfterARestart) {
   EXPECT_NE(Firmware(sim::SimDeviceKind::kMouse).CursorMacroMemory(), before);
 }
 
-}  // namespace
-}  // namespace korva::journey
-
-namespace korva::journey {
-namespace {
 
 using CursorImportJourney = Journey;
 

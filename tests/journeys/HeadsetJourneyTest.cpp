@@ -57,11 +57,6 @@ TEST_F(HeadsetJourney, KorvactlReportsAHeadsetLightingTheProfileCouldNotKeep) {
   EXPECT_NE(shown.out.find("\"mode\" : 2"), std::string::npos) << shown.out;
 }
 
-}  // namespace
-}  // namespace korva::journey
-
-namespace korva::journey {
-namespace {
 
 using HeadsetVoiceJourney = Journey;
 

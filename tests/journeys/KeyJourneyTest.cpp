@@ -106,11 +106,6 @@ void PrintTo(const KeyPage& page, std::ostream* out) { *out << page.name; }
 INSTANTIATE_TEST_SUITE_P(Pages, KeyJourney, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<KeyPage>& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace korva::journey
-
-namespace korva::journey {
-namespace {
 
 using MouseKeyProfileJourney = Journey;
 
@@ -156,11 +151,6 @@ TEST_F(MouseKeyProfileJourney, ChoosingAKeyProfileClosesTheEditorAndShowsTheProf
   EXPECT_EQ(Find("ms_key_3").Text(), middle) << "the buttons show the active bank, not the profile";
 }
 
-}  // namespace
-}  // namespace korva::journey
-
-namespace korva::journey {
-namespace {
 
 using MouseKeySaveJourney = Journey;
 

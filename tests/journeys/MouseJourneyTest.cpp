@@ -58,11 +58,6 @@ TEST_F(MouseJourney, ADeviceProfileChosenOnThePageIsTheMousesActiveProfile) {
   EXPECT_EQ(Find("ms_DPI1_slider").Value(), stage1);
 }
 
-}  // namespace
-}  // namespace korva::journey
-
-namespace korva::journey {
-namespace {
 
 using MouseResetJourney = Journey;
 

@@ -109,11 +109,6 @@ TEST_F(TextsJourney, RuntimeTextsFollowALanguageSwitch) {
       << Find("ms_Macro_list").ItemText(0).toStdString();
 }
 
-}  // namespace
-}  // namespace korva::journey
-
-namespace korva::journey {
-namespace {
 
 using NamesJourney = Journey;
 

@@ -135,8 +135,11 @@ bool HeadsetVoicePage::RegisterRoutes(ui::NotifyRouter& router) {
 
 void HeadsetVoicePage::UseLanguagesNames() {
   // New profiles are named in the window's language; the names given before stay.
-  const QString stemId = QStringLiteral("new_headset_profile_stem");
-  if (window_.GetSkin().IsTextId(stemId)) profiles_.SetNewNameStem(window_.GetSkin().Text(stemId).toStdString());
+  profiles_.SetNewNameStem(window_.GetSkin()
+                               .TextOr(QStringLiteral("new_headset_profile_stem"),
+                                       QString::fromUtf8(kHeadsetProfileStem.data(),
+                                                         static_cast<qsizetype>(kHeadsetProfileStem.size())))
+                               .toStdString());
 }
 
 void HeadsetVoicePage::InitPage() {

@@ -78,7 +78,7 @@ void KeyFunctionPanel::Show(const PanelView& view) {
   // Filling the panel is not a user change: no notification, nothing stored.
   for (const PanelView::Fill& fill : view.combos) Find(Combo(fill.control)).SelectItem(fill.value);
   for (const PanelView::Fill& fill : view.edits) Find(Edit(fill.control)).SetText(QString::number(fill.value));
-  if (view.keyTextId) ShowKey(*view.keyTextId);
+  if (view.keyTextId) ShowKey(std::string(*view.keyTextId));
   if (view.kindItem) {
     Find(prefix_ + QStringLiteral("_key_fct_combo")).SelectItem(*view.kindItem);
     ShowKindPanel(*view.kindItem);
@@ -127,21 +127,19 @@ void KeyFunctionPanel::CaptureKey(int virtualKey, std::uint32_t lowLevelFlags) {
   if (!captureArmed_) return;
   const std::optional<std::string_view> textId = editor_.Capture(virtualKey, lowLevelFlags);
   if (!textId) return;
-  ShowKey(*textId);
+  ShowKey(std::string(*textId));
   AssignFromPanel();
 }
 
-void KeyFunctionPanel::ShowKey(std::string_view textId) {
+void KeyFunctionPanel::ShowKey(std::string textId) {
   // The key's name as the key cap shows it, in the window's language (an edit shows its text as
   // given, so the name is looked up here, and again when the language changes).
-  shownKey_ = std::string(textId);
+  shownKey_ = std::move(textId);
   Find(Edit(kKeyEdit)).SetText(window_.GetSkin().Text(ui::Utf8(shownKey_)));
 }
 
 void KeyFunctionPanel::Retranslate() {
-  // A copy: ShowKey replaces shownKey_, which its argument must not view.
-  const std::string key = shownKey_;
-  if (!key.empty() && !Find(Edit(kKeyEdit)).Text().isEmpty()) ShowKey(key);
+  if (!shownKey_.empty() && !Find(Edit(kKeyEdit)).Text().isEmpty()) ShowKey(shownKey_);
 }
 
 void KeyFunctionPanel::Arm(bool armed) {

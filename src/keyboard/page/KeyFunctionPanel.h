@@ -69,7 +69,7 @@ class KeyFunctionPanel {
   QString Edit(int n) const;
   QString KindPanel(int i) const;
   void ShowKindPanel(int item);
-  void ShowKey(std::string_view textId);
+  void ShowKey(std::string textId);
   void Arm(bool armed);
 
   ui::SkinWindow& window_;

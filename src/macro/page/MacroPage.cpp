@@ -238,9 +238,8 @@ void MacroPage::AddMacro() {
     return;
   }
   // Named in the window's language ("Macro 1", "宏1"); the names given before stay.
-  const QString stemId = QStringLiteral("new_macro_stem");
-  const std::string stem = window_.GetSkin().IsTextId(stemId) ? window_.GetSkin().Text(stemId).toStdString()
-                                                               : std::string(kNewMacroStem);
+  const std::string stem =
+      window_.GetSkin().TextOr(QStringLiteral("new_macro_stem"), Utf8(kNewMacroStem)).toStdString();
   const MacroEditResult added = macro::AddMacro(library_, stem);
   if (!added.ok()) {
     Trace("macro page: " + added.error.ToString());
@@ -398,7 +397,7 @@ void MacroPage::InsertMouseSteps(std::initializer_list<int> items) {
     const std::size_t at = steps.empty() ? 0 : static_cast<std::size_t>(std::max(selected, 0)) + 1;
     steps.insert(steps.begin() + static_cast<std::ptrdiff_t>(std::min(at, steps.size())), *step);
     // The next step of the same insertion goes after this one.
-    if (items.size() > 1) selected = static_cast<int>(std::min(at, steps.size() - 1));
+    selected = static_cast<int>(std::min(at, steps.size() - 1));
   }
   ShowSteps(steps, Find("_Macro_list").CurSel());
   SetUnsaved(true);
