@@ -8,6 +8,8 @@ packages=(
   libhidapi-dev libjsoncpp-dev libsimpleini-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-daemon ccache
+  # bench/idle_cost.sh drives the window on its virtual X server.
+  xdotool
   # fuzz/run.sh: clang with its libFuzzer runtime.
   clang libclang-rt-14-dev
   # The skin's font for the Chinese texts ("Droid Sans Fallback"): without a font with Chinese
